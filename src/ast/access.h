@@ -1,0 +1,152 @@
+#pragma once
+// Uniform access to annotations and to the names a node binds.
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "ast/error.h"
+#include "ast/tree.h"
+
+namespace lumbra {
+
+using AnnMap = std::function<Ann(const Ann&)>;
+
+// ---- getData / setData: the node's own annotation, its last field ----
+
+template <VariantStruct T>
+const Ann& getData(const T& node) {
+  const auto fields = node.fields();
+  return std::get<std::tuple_size_v<decltype(fields)> - 1>(fields);
+}
+
+template <VariantStruct T>
+T setData(const Ann& ann, T node) {
+  auto fields = node.fields();
+  std::get<std::tuple_size_v<decltype(fields)> - 1>(fields) = ann;
+  return node;
+}
+
+void requireNoCheckTerm(const DExpr& e);
+
+template <SumType T>
+const Ann& getData(const T& node) {
+  if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
+  return std::visit([](const auto& alt) -> const Ann& { return getData(alt); }, node.v);
+}
+
+template <SumType T>
+T setData(const Ann& ann, const T& node) {
+  if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
+  return std::visit([&](const auto& alt) -> T { return setData(ann, alt); }, node.v);
+}
+
+// ---- mapData: the whole subtree rebuilt with every annotation mapped ----
+
+template <class T>
+T mapData(const AnnMap& f, const T& node);
+
+namespace access_detail {
+
+inline void mapField(const AnnMap& f, Ann& a) { a = f(a); }
+inline void mapField(const AnnMap&, std::string&) {}
+inline void mapField(const AnnMap&, int64_t&) {}
+inline void mapField(const AnnMap&, bool&) {}
+inline void mapField(const AnnMap&, double&) {}
+template <class T>
+void mapField(const AnnMap& f, Box<T>& b) {
+  b = Box<T>(mapData(f, *b));
+}
+template <class T>
+void mapField(const AnnMap& f, std::vector<T>& v) {
+  for (T& x : v) mapField(f, x);
+}
+template <class A, class B>
+void mapField(const AnnMap& f, std::pair<A, B>& p) {
+  mapField(f, p.first);
+  mapField(f, p.second);
+}
+template <class T>
+  requires(VariantStruct<T> || SumType<T>)
+void mapField(const AnnMap& f, T& node) {
+  node = mapData(f, node);
+}
+
+}  // namespace access_detail
+
+template <class T>
+T mapData(const AnnMap& f, const T& node) {
+  if constexpr (SumType<T>) {
+    if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
+    return std::visit([&](const auto& alt) -> T { return mapData(f, alt); }, node.v);
+  } else {
+    T copy = node;
+    std::apply([&](auto&... fs) { (access_detail::mapField(f, fs), ...); }, copy.fields());
+    return copy;
+  }
+}
+
+template <class T>
+std::vector<T> mmapData(const AnnMap& f, const std::vector<T>& nodes) {
+  std::vector<T> out;
+  out.reserve(nodes.size());
+  for (const T& n : nodes) out.push_back(mapData(f, n));
+  return out;
+}
+
+// ---- Names a node binds ----
+
+using NameSupply = std::vector<std::string>;
+
+std::vector<std::string> getNames(const DGen& n);
+std::vector<std::string> getNames(const DConstructor& n);
+std::vector<std::string> getNames(const DVar& n);
+std::vector<std::string> getNames(const DField& n);
+std::vector<std::string> getNames(const DFun& n);
+std::vector<std::string> getNames(const DRecordSpec& n);
+std::vector<std::string> getNames(const DSmplDef& n);
+std::vector<std::string> getNames(const DDefGraphVar& n);
+std::vector<std::string> getNames(const DDefGraphFun& n);
+std::vector<std::string> getNames(const DDefVertInit& n);
+std::vector<std::string> getNames(const DDefVertComp& n);
+std::vector<std::string> getNames(const DGroundDef& n);
+std::vector<std::string> getNames(const DProg& n);
+std::vector<std::string> getNames(const DProgramSpec& n);
+
+// Each returns the node with its names replaced from the front of the supply, and the rest.
+std::pair<DGen, NameSupply> setNames(const DGen& n, NameSupply supply);
+std::pair<DConstructor, NameSupply> setNames(const DConstructor& n, NameSupply supply);
+std::pair<DVar, NameSupply> setNames(const DVar& n, NameSupply supply);
+std::pair<DField, NameSupply> setNames(const DField& n, NameSupply supply);
+std::pair<DFun, NameSupply> setNames(const DFun& n, NameSupply supply);
+std::pair<DRecordSpec, NameSupply> setNames(const DRecordSpec& n, NameSupply supply);
+std::pair<DSmplDef, NameSupply> setNames(const DSmplDef& n, NameSupply supply);
+std::pair<DDefGraphVar, NameSupply> setNames(const DDefGraphVar& n, NameSupply supply);
+std::pair<DDefGraphFun, NameSupply> setNames(const DDefGraphFun& n, NameSupply supply);
+std::pair<DDefVertInit, NameSupply> setNames(const DDefVertInit& n, NameSupply supply);
+std::pair<DDefVertComp, NameSupply> setNames(const DDefVertComp& n, NameSupply supply);
+std::pair<DGroundDef, NameSupply> setNames(const DGroundDef& n, NameSupply supply);
+std::pair<DProg, NameSupply> setNames(const DProg& n, NameSupply supply);
+std::pair<DProgramSpec, NameSupply> setNames(const DProgramSpec& n, NameSupply supply);
+
+template <class T>
+std::string getName(const T& node) {
+  const std::vector<std::string> names = getNames(node);
+  if (names.empty()) throw InternalError("getName of a node that binds no name");
+  return names.front();
+}
+
+// The type and the replaced type of a node annotated with DASTData.
+const DTypeTerm& getType(const Ann& ann);
+template <class T>
+const DTypeTerm& getType(const T& node) {
+  return getType(getData(node));
+}
+Ann withType(const DTypeTerm& type, const Ann& ann);
+template <class T>
+T setType(const DTypeTerm& type, const T& node) {
+  return setData(withType(type, getData(node)), node);
+}
+
+}  // namespace lumbra
