@@ -123,7 +123,7 @@ std::string describeDef(const DSmplDef& d) {
 // there would be gone once the function definitions are dropped.
 void checkFunName(const State& st, const DFun& f, const std::string& where) {
   const auto* named = f.tryAs<DFunName>();
-  if (named && contains(st.groundFuns, named->name))
+  if (named && containsName(st.groundFuns, named->name))
     throw UserError("user function " + named->name + " is used as a vertex or graph function in " +
                     where + "; only calls of user functions can be inlined");
 }

@@ -14,7 +14,7 @@ AnnMap applyToTypes(const Substitution& s) {
   };
 }
 
-bool contains(const std::vector<std::string>& names, const std::string& name) {
+bool containsName(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
@@ -24,7 +24,7 @@ namespace {
 std::optional<std::string> mention(const DExpr& e, const std::vector<std::string>& names,
                                    std::vector<std::string>& bound) {
   const auto hit = [&](const std::string& n) -> std::optional<std::string> {
-    if (contains(names, n) && !contains(bound, n)) return n;
+    if (containsName(names, n) && !containsName(bound, n)) return n;
     return std::nullopt;
   };
   const auto inList = [&](const std::vector<DExpr>& es) -> std::optional<std::string> {

@@ -23,6 +23,6 @@ std::optional<std::string> firstFreeMention(const DExpr& e, const std::vector<st
 // look into it and rely on that.
 void requireConstantDefault(const DAgg& agg);
 
-bool contains(const std::vector<std::string>& names, const std::string& name);
+bool containsName(const std::vector<std::string>& names, const std::string& name);
 
 }  // namespace lumbra

@@ -105,7 +105,7 @@ const DGroundDef* lookupAt(int pos, const DTypeTerm& type, const Instances& inst
 
 void addNewBind(State& st, const std::string& name, const DGroundDef& instance) {
   for (Entry& e : st.bds)
-    if (contains(e.names, name)) {
+    if (containsName(e.names, name)) {
       e.instances.insert(e.instances.begin(), {getType(instance), instance});
       return;
     }
