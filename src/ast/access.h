@@ -49,6 +49,16 @@ T mapData(const AnnMap& f, const T& node);
 
 namespace access_detail {
 
+template <class T>
+void mapField(const AnnMap& f, Box<T>& b);
+template <class T>
+void mapField(const AnnMap& f, std::vector<T>& v);
+template <class A, class B>
+void mapField(const AnnMap& f, std::pair<A, B>& p);
+template <class T>
+  requires(VariantStruct<T> || SumType<T>)
+void mapField(const AnnMap& f, T& node);
+
 inline void mapField(const AnnMap& f, Ann& a) { a = f(a); }
 inline void mapField(const AnnMap&, std::string&) {}
 inline void mapField(const AnnMap&, int64_t&) {}
