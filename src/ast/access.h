@@ -64,12 +64,6 @@ inline void mapField(const AnnMap&, std::string&) {}
 inline void mapField(const AnnMap&, int64_t&) {}
 inline void mapField(const AnnMap&, bool&) {}
 inline void mapField(const AnnMap&, double&) {}
-// Declared before the containers so that a list or pair of nodes finds it.
-template <class T>
-  requires(VariantStruct<T> || SumType<T>)
-void mapField(const AnnMap& f, T& node);
-template <class A, class B>
-void mapField(const AnnMap& f, std::pair<A, B>& p);
 template <class T>
 void mapField(const AnnMap& f, Box<T>& b) {
   b = Box<T>(mapData(f, *b));
