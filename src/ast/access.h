@@ -49,6 +49,10 @@ T mapData(const AnnMap& f, const T& node);
 
 namespace access_detail {
 
+template <class T>
+  requires(VariantStruct<T> || SumType<T>)
+void mapField(const AnnMap& f, T& node);
+
 inline void mapField(const AnnMap& f, Ann& a) { a = f(a); }
 inline void mapField(const AnnMap&, std::string&) {}
 inline void mapField(const AnnMap&, int64_t&) {}
