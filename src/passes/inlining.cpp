@@ -306,7 +306,7 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
   std::vector<DTypeTerm> callTypes;
   for (const DExpr& x : args) callTypes.push_back(getType(x));
   callTypes.push_back(getType(a));
-  const Substitution s = unify({{getType(fun.name), typeFunction(callTypes)}});
+  const Subst s = unify({{getType(fun.name), typeFunction(callTypes)}});
   const std::vector<DSmplDef> typed = mmapData(applyToTypes(s), renamed);
 
   LocalMap m1;

@@ -6,11 +6,11 @@
 
 namespace lumbra {
 
-AnnMap applyToTypes(const Substitution& s) {
+AnnMap applyToTypes(const Subst& s) {
   return [s](const Ann& ann) -> Ann {
     const auto* data = std::get_if<DASTData>(&ann.v);
     if (!data) return ann;
-    return DASTData{lumbra::apply(s, data->typeOf), data->depOf};
+    return DASTData{apply(s, data->typeOf), data->depOf};
   };
 }
 

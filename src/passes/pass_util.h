@@ -12,7 +12,7 @@ namespace lumbra {
 
 // An annotation mapping that passes every typed annotation's type through the substitution
 // and keeps its dependency list; annotations without a type stay as they are.
-AnnMap applyToTypes(const Substitution& s);
+AnnMap applyToTypes(const Subst& s);
 
 // The first of `names` that the expression refers to where it is not bound by an aggregation
 // inside it: as a variable, as a called function, as the vertex of a table access, or (for

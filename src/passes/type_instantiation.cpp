@@ -292,9 +292,9 @@ DGroundDef refreshNames(State& st, const DGroundDef& g) {
 // The definition with its type at the position unified with the reference's type and the
 // solution applied to every annotation in it; or the solver's failure text.
 std::variant<DGroundDef, std::string> unifyUpdate(const DGroundDef& def, int pos, const DTypeTerm& type) {
-  auto solved = unifyP({{typeAt(pos, getType(def)), type}});
-  if (const auto* failure = std::get_if<std::string>(&solved)) return *failure;
-  return mapData(applyToTypes(std::get<Substitution>(solved)), def);
+  const UnifyResult solved = unifyP({{typeAt(pos, getType(def)), type}});
+  if (!solved.ok()) return *solved.failure;
+  return mapData(applyToTypes(solved.subst), def);
 }
 
 // ---- the traversal ----

@@ -4,7 +4,7 @@
 
 #include "ast/error.h"
 #include "ast/show.h"
-#include "typed_tree.h"
+#include "typed_builders.h"
 
 namespace lumbra {
 namespace {

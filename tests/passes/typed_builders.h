@@ -1,6 +1,8 @@
 #pragma once
-// Builders of small typed trees for the tests of the passes: every node carries DASTData with
-// its type and an empty dependency list.
+// Builders of small typed trees for the tests of inlining, type instantiation and record output:
+// every node carries DASTData with its own type and an empty dependency list. (typed_trees.h
+// gives a whole tree one type, which cannot express the polymorphic definitions and their
+// specialised uses that these passes rewrite.)
 #include <string>
 #include <utility>
 #include <vector>
