@@ -114,6 +114,20 @@ TEST(ParseEntry, FilesThatCannotBeRead) {
   EXPECT_EQ(errorOf([&] { parseFilePP(empty.path()); }), "Parse error: unexpected end of input");
 }
 
+TEST(ParseEntry, ExamplePrograms) {
+  int seen = 0;
+  for (const auto& entry : fs::directory_iterator(fs::path(LUMBRA_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".lmb") continue;
+    ++seen;
+    const std::vector<ParsedProgram> parsed = parseFilePP(entry.path().string());
+    ASSERT_EQ(parsed.size(), 1u) << entry.path();
+    const DProgramSpec spec = convertParsed(parsed[0]);
+    EXPECT_EQ(spec.prog.name.as<DFunName>().name, entry.path().stem().string());
+    EXPECT_FALSE(spec.records.empty()) << entry.path();
+  }
+  EXPECT_GT(seen, 0);
+}
+
 // Whatever the input, the front end ends with trees or with a user error.
 void expectTreesOrUserError(const std::string& text) {
   try {
