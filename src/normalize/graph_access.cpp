@@ -113,7 +113,8 @@ DExpr recToFieldAcc(const AccessRewrite& f, const DExpr& e) {
   return e;  // edge field accesses, variables and constants
 }
 
-std::pair<Ann, std::vector<DField>> addField(const std::string& x, const std::vector<DField>& fields,
+std::pair<Ann, std::vector<DField>> addField(const std::string& x,
+                                             const std::vector<DField>& fields,
                                              const Ann& accessAnn, const Ann& tableAnn,
                                              const TypeList& types, const std::string& prog) {
   const DTypeTerm& t = lookupType(x, types);
@@ -143,7 +144,8 @@ std::pair<std::vector<DField>, std::string> downToGVar(const std::vector<DField>
   throw InternalError("downToGVar through the field " + fields.front().name);
 }
 
-std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields, const DGraphExpr& z) {
+std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields,
+                                             const DGraphExpr& z) {
   const auto* zip = z.tryAs<DGZip>();
   if (!zip) return std::nullopt;
   if (fields.empty()) return z;

@@ -32,7 +32,8 @@ DSmplDef applySigmaD(const Rewrite& rewrite, const DSmplDef& def);
 DExpr recToFieldAcc(const AccessRewrite& f, const DExpr& e);
 
 // (table annotation, fields) of an access rewritten to read graph variable x.
-std::pair<Ann, std::vector<DField>> addField(const std::string& x, const std::vector<DField>& fields,
+std::pair<Ann, std::vector<DField>> addField(const std::string& x,
+                                             const std::vector<DField>& fields,
                                              const Ann& accessAnn, const Ann& tableAnn,
                                              const TypeList& types, const std::string& prog);
 // A val access under the zip z that reaches a graph variable, read from the previous step.
@@ -43,7 +44,8 @@ DExpr addFieldZ(const DGraphExpr& z, const std::vector<DField>& fields, const An
 std::pair<std::vector<DField>, std::string> downToGVar(const std::vector<DField>& fields,
                                                        const DGraphExpr& z);
 // The part of z the fields select, when it is itself a zip.
-std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields, const DGraphExpr& z);
+std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields,
+                                             const DGraphExpr& z);
 // The "Pair" value of a zip part, built from the values of its graph variables.
 DExpr buildPairExpression(const DVar& vertex, const DGraphExpr& part, const TypeList& types,
                           const std::string& prog);

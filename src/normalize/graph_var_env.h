@@ -22,10 +22,10 @@ struct VCTriple {
 };
 
 struct PhaseEntry {
-  std::string name;        // the graph variable
-  DTypeTerm vertexType;    // its vertex type
-  std::string next;        // the phase after this one has ended; "" when none is known
-  std::string stay;        // the phase entered while this one has not ended
+  std::string name;      // the graph variable
+  DTypeTerm vertexType;  // its vertex type
+  std::string next;      // the phase after this one has ended; "" when none is known
+  std::string stay;      // the phase entered while this one has not ended
   VCTriple functions;
   bool operator==(const PhaseEntry&) const = default;
 };
@@ -34,15 +34,23 @@ struct PhaseEntry {
 using Chain = std::vector<PhaseEntry>;
 
 struct DEnvGV {
-  std::vector<Chain> vars;                            // chains under construction, current first
-  std::vector<std::string> iters;                     // variables defined by giter, newest first
-  std::vector<std::pair<std::string, Chain>> loops;   // saved chains of graph functions, newest first
-  std::optional<std::string> initVar;                 // first variable of the program's own chain
-  std::vector<DGroundDef> groundDefs;                 // for looking up functions by name
-  DTypeTerm inputGraphType;                           // Graph over vertex and edge type
-  TypeList typeInfoOf;                                // vertex types met so far, newest first
+  // Chains under construction, the current one first.
+  std::vector<Chain> vars;
+  // The variables defined by an iteration, newest first.
+  std::vector<std::string> iters;
+  // Saved chains of graph functions, by function name, newest first.
+  std::vector<std::pair<std::string, Chain>> loops;
+  // The first variable added to the program's own chain.
+  std::optional<std::string> initVar;
+  // The program's ground definitions, for looking up functions by name.
+  std::vector<DGroundDef> groundDefs;
+  // Graph over the input's vertex and edge type.
+  DTypeTerm inputGraphType;
+  // The vertex type of every graph variable and graph-function parameter met, newest first.
+  TypeList typeInfoOf;
   std::string theProgName;
-  int64_t uniqId;                                     // fresh names and type variables
+  // Numbers fresh names and type variables alike.
+  int64_t uniqId;
   std::vector<DRecordSpec> recordsSpecs;
 };
 

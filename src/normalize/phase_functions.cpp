@@ -33,7 +33,8 @@ VCTriple buildZipPhase(DEnvGV& env, const std::string& prog, const DVar& g1, con
                        const DVar& v, const TypeList& types);
 VCTriple buildCopyPhase(DEnvGV& env, const std::string& prog, const DVar& g, const DVar& v,
                         const TypeList& types);
-JudgeBuilder judgeBuilderFor(const DTermination& term, const std::function<std::string(const std::string&)>& stepField);
+JudgeBuilder judgeBuilderFor(const DTermination& term,
+                             const std::function<std::string(const std::string&)>& stepField);
 
 [[noreturn]] void nestedGraphExpression(const DGraphExpr& e) {
   throw UserError("cannot normalize the nested graph expression " + flattening(ppGraphExpr(e)));
@@ -71,8 +72,8 @@ VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& 
   }
   if (const auto* x = e.tryAs<DGMap>()) {
     if (const auto* gv = x->input->tryAs<DGVar>())
-      return buildMapPhase(env, prog, x->fun, sigma(prog, n, gv->var.name, types, vt, et), v,
-                           types, defs);
+      return buildMapPhase(env, prog, x->fun, sigma(prog, n, gv->var.name, types, vt, et), v, types,
+                           defs);
     if (!isZipOfGraphVars(*x->input)) nestedGraphExpression(e);
     const DGraphExpr z = *x->input;
     const Rewrite sigmaOfZip = [=](const DExpr& body) {
@@ -88,7 +89,8 @@ VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& 
 }
 
 TypeBindList buildJudgeVCEnv(const DTypeTerm& vt, const DTypeTerm& et, const std::string& prog,
-                             const TypeList& dataFields, const std::vector<std::string>& stepFields) {
+                             const TypeList& dataFields,
+                             const std::vector<std::string>& stepFields) {
   const DTypeTerm record = newDataType(prog);
   TypeBindList rest;
   for (const auto& [x, s] : dataFields)
@@ -113,7 +115,8 @@ std::vector<DDefVertComp> buildDefVCtyped(const DTypeTerm& vt, const DTypeTerm& 
   const DTypeTerm table = typeFunction({typeVertex({typeVar("tY"), et}), t});
   std::vector<DDefVertComp> out;
   for (const VCPart& part : parts) {
-    const Ann ann = DASTData{typeFunction({typeVertex({vt, et}), table, table, part.resultType}), {}};
+    const Ann ann =
+        DASTData{typeFunction({typeVertex({vt, et}), table, table, part.resultType}), {}};
     out.push_back(DDefVertComp{DFunName{n + part.suffix, ann}, part.defs, part.body, ann});
   }
   return out;
@@ -189,15 +192,14 @@ TypeBindList followedBy(TypeBindList bindings, const std::string& name, const DT
 JudgeParts buildDefsBodyF(DEnvGV& env, const std::string& stepField, const std::string& n,
                           const TypeBindList& bindings) {
   const std::string a = "agg_" + n;
-  const DExpr unchanged =
-      expAggr("and",
-              expEq(expFieldAcc("prev", "u", {mkField(n), "_snd"}),
-                    expFieldAcc("curr", "u", {mkField(n), "_snd"})),
-              "tg", {});
+  const DExpr unchanged = expAggr("and",
+                                  expEq(expFieldAcc("prev", "u", {mkField(n), "_snd"}),
+                                        expFieldAcc("curr", "u", {mkField(n), "_snd"})),
+                                  "tg", {});
   DExpr agg = typing2PP(env, bindings, unchanged, typeDTBool());
-  DExpr judge = typing2PP(env, followedBy(bindings, a, typeDTBool()),
-                          expAnd(expGt(expFieldAcc("prev", "v", {stepField}), expInt(0)), expVar(a)),
-                          typeDTBool());
+  DExpr judge = typing2PP(
+      env, followedBy(bindings, a, typeDTBool()),
+      expAnd(expGt(expFieldAcc("prev", "v", {stepField}), expInt(0)), expVar(a)), typeDTBool());
   return {{typedVarDef(a, typeDTBool(), std::move(agg))}, std::move(judge)};
 }
 
@@ -286,8 +288,7 @@ VCTriple buildMapPhase(DEnvGV& env, const std::string& prog, const DFun& f, cons
   const std::string& n = v.name;
   const DTypeTerm t = lookupType(n, types);
   const DDefVertComp c0 = vertInitAsComp(defs, f);
-  std::vector<DExpr> typed =
-      typingForBuildFunctions(env, vt, et, prog, {}, {}, {expBool(true)}, t);
+  std::vector<DExpr> typed = typingForBuildFunctions(env, vt, et, prog, {}, {}, {expBool(true)}, t);
   DDefVertComp judge =
       buildDefVCtyped(vt, et, t, n, {{"_judge", typeDTBool(), {}, typed[0]}}).front();
   const DDefVertComp init = rewriteComp(sigmaOf, normalizeVertCompRecordOutputExpPP(env, c0));
@@ -317,8 +318,8 @@ VCTriple buildCopyPhase(DEnvGV& env, const std::string& prog, const DVar& g, con
   const std::string& n = v.name;
   const DTypeTerm t = lookupType(n, types);
   const TypeList fields{{n, t}, {g.name, lookupType(g.name, types)}};
-  std::vector<DExpr> typed = typingForBuildFunctions(
-      env, vt, et, prog, fields, {fieldStep(prog)}, {readPrevValue(g.name), expBool(true)}, t);
+  std::vector<DExpr> typed = typingForBuildFunctions(env, vt, et, prog, fields, {fieldStep(prog)},
+                                                     {readPrevValue(g.name), expBool(true)}, t);
   std::vector<DDefVertComp> built = buildDefVCtyped(
       vt, et, t, n, {{"_judge", typeDTBool(), {}, typed[1]}, {"_f0", t, {}, typed[0]}});
   const DDefVertComp f0P = normalizeVertCompRecordOutputExpPP(env, built[1]);

@@ -19,7 +19,8 @@ VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& 
 // record, the given data fields (graph variable, vertex type) and step fields, "g" and the
 // built-ins.
 TypeBindList buildJudgeVCEnv(const DTypeTerm& vt, const DTypeTerm& et, const std::string& prog,
-                             const TypeList& dataFields, const std::vector<std::string>& stepFields);
+                             const TypeList& dataFields,
+                             const std::vector<std::string>& stepFields);
 
 // Types one generated expression in the bindings, threading env.uniqId.
 DExpr typing2PP(DEnvGV& env, const TypeBindList& bindings, const DExpr& e,

@@ -13,12 +13,12 @@
 namespace lumbra {
 namespace {
 
-using namespace lumbra::testing;
+using namespace lumbra::normtest;
 
 const DTypeTerm kVt = solid("VI");
 const DTypeTerm kEt = solid("E");
-const TypeList kTypes{{"n", solid("N")}, {"h", solid("H")}, {"a", solid("A")},
-                      {"b", solid("B")}, {"c", solid("C")}};
+const TypeList kTypes{
+    {"n", solid("N")}, {"h", solid("H")}, {"a", solid("A")}, {"b", solid("B")}, {"c", solid("C")}};
 
 DGraphExpr zip(DGraphExpr x, DGraphExpr y) {
   const DTypeTerm pair = typePair({getVertexType(getType(x)), getVertexType(getType(y))});
@@ -69,17 +69,18 @@ TEST(GraphAccess, RewritesAsPrinted) {
        "Pair (prev w.^data_a.^_snd) (prev w.^data_b.^_snd)"},
       {"inside conditionals, tuples and applications", sigmaOver("h"),
        DIf{binOp(">", access("val", "u", {"f"}), intConst(0), typeDTBool()),
-           DExpr(DFunAp{DFunName{"max", ty(solid("M"))}, {access("prev", "u", {"f"}), var("x", solid("F"))},
+           DExpr(DFunAp{DFunName{"max", ty(solid("M"))},
+                        {access("prev", "u", {"f"}), var("x", solid("F"))},
                         ty(solid("F"))}),
-           DExpr(DConsAp{DConstructor{"N", ty(solid("C"))}, {access("curr", "u", {"f"})}, ty(solid("N"))}),
+           DExpr(DConsAp{
+               DConstructor{"N", ty(solid("C"))}, {access("curr", "u", {"f"})}, ty(solid("N"))}),
            ty(solid("T"))},
        "if (prev u.^data_h.^_snd.^f) > (0) then max (prev u.^data_n.^_snd.^f) (x) "
        "else N (curr u.^data_n.^_snd.^f)"},
       {"edge accesses stay", sigmaOver("h"),
        DFieldAccE{DEdge{ty(solid("E"))}, {DField{"w", ty(typeDTInt())}}, ty(typeDTInt())}, "e.^w"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(flatE2(c.rewrite(c.input)), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(flatE2(c.rewrite(c.input)), c.expected) << c.what;
 }
 
 TEST(GraphAccess, TupleItemsAreRewritten) {
@@ -98,7 +99,8 @@ TEST(GraphAccess, ExpressionsWithoutAccessesAreUnchanged) {
 
 TEST(GraphAccess, AggregationBodyAndConditionsAreRewrittenNotItsGeneratorOrDefault) {
   const DExpr dflt = access("val", "v", {"f"});
-  const DExpr agg = DAggr{DAggChoice{dflt, ty(solid("F"))}, access("val", "u", {"f"}),
+  const DExpr agg = DAggr{DAggChoice{dflt, ty(solid("F"))},
+                          access("val", "u", {"f"}),
                           DGenI{ty(solid("Gen"))},
                           {binOp(">", access("prev", "u", {"f"}), intConst(0), typeDTBool())},
                           ty(solid("F"))};
@@ -122,11 +124,11 @@ TEST(GraphAccess, OwnPhaseReadIsAnnotatedWithTheMergedRecord) {
 
 TEST(GraphAccess, InputGraphReadKeepsTheVertexAnnotation) {
   const DExpr out = sigmaOver("h")(access("val", "u", {"f"}));
-  const DExpr expected = DFieldAcc{
-      DPrev{DVar{"u", ty(solid("W"), {"wd"})}, ty(solid("NData_main"), {"td"})},
-      {DField{"data_h", ty(typePair({typeDTBool(), solid("H")}), {"ad"})},
-       DField{"_snd", ty(solid("H"), {"ad"})}, DField{"f", ty(solid("F"))}},
-      ty(solid("F"), {"ad"})};
+  const DExpr expected =
+      DFieldAcc{DPrev{DVar{"u", ty(solid("W"), {"wd"})}, ty(solid("NData_main"), {"td"})},
+                {DField{"data_h", ty(typePair({typeDTBool(), solid("H")}), {"ad"})},
+                 DField{"_snd", ty(solid("H"), {"ad"})}, DField{"f", ty(solid("F"))}},
+                ty(solid("F"), {"ad"})};
   EXPECT_EQ(out, expected);
   const DExpr cond = sigmaPOf()(access("val", "u", {"f"}));
   EXPECT_EQ(cond.as<DFieldAcc>().table,
@@ -144,22 +146,27 @@ TEST(GraphAccess, ZipPartBecomesATypedPairConstruction) {
   const DTypeTerm pair = typePair({solid("A"), solid("B")});
   const DExpr expected =
       DConsAp{DConstructor{"Pair", ty(typeFunction({solid("A"), solid("B"), pair}))},
-              {read("a", solid("A")), read("b", solid("B"))}, ty(pair)};
+              {read("a", solid("A")), read("b", solid("B"))},
+              ty(pair)};
   EXPECT_EQ(out, expected);
 }
 
 TEST(GraphAccess, LocalDefinitionBodiesAreRewritten) {
-  const DSmplDef v = DDefVar{DVar{"x", ty(solid("F"))}, {}, access("prev", "u", {"f"}), ty(solid("F"))};
+  const DSmplDef v =
+      DDefVar{DVar{"x", ty(solid("F"))}, {}, access("prev", "u", {"f"}), ty(solid("F"))};
   const DSmplDef out = applySigmaD(sigmaOver("g"), v);
   EXPECT_EQ(out.as<DDefVar>().name, v.as<DDefVar>().name);
   EXPECT_EQ(flatE2(out.as<DDefVar>().body), "prev u.^data_n.^_snd.^f");
-  const DSmplDef t = DDefTuple{{DVar{"x", ty(solid("F"))}, DVar{"y", ty(solid("F"))}}, {},
-                               access("val", "u", {"f"}), ty(solid("T"))};
+  const DSmplDef t = DDefTuple{{DVar{"x", ty(solid("F"))}, DVar{"y", ty(solid("F"))}},
+                               {},
+                               access("val", "u", {"f"}),
+                               ty(solid("T"))};
   EXPECT_EQ(flatE2(applySigmaD(sigmaOver("h"), t).as<DDefTuple>().body), "prev u.^data_h.^_snd.^f");
-  const DSmplDef fun = DDefFun{DFunName{"f", ty(solid("F"))}, {}, {}, var("x", solid("F")),
-                               ty(solid("F"))};
+  const DSmplDef fun =
+      DDefFun{DFunName{"f", ty(solid("F"))}, {}, {}, var("x", solid("F")), ty(solid("F"))};
   EXPECT_THROW(applySigmaD(sigmaOver("g"), fun), InternalError);
-  const DSmplDef nested = DDefVar{DVar{"x", ty(solid("F"))}, {v}, var("x", solid("F")), ty(solid("F"))};
+  const DSmplDef nested =
+      DDefVar{DVar{"x", ty(solid("F"))}, {v}, var("x", solid("F")), ty(solid("F"))};
   EXPECT_THROW(applySigmaD(sigmaOver("g"), nested), InternalError);
 }
 
@@ -178,7 +185,8 @@ TEST(GraphAccess, Failures) {
   EXPECT_EQ(message([&] { sigmaZ(kZipAB, "main", "q", only, kVt, kEt, access("prev", "u", {})); }),
             "why? q is not found in [(\"n\",DTypeTerm \"N\" [])]");
   // A zip has only the fields _fst and _snd.
-  const DGraphExpr z = DGZip{DGraphExpr(DGVar{DVar{"a", ""}, ""}), DGraphExpr(DGVar{DVar{"b", ""}, ""}), ""};
+  const DGraphExpr z =
+      DGZip{DGraphExpr(DGVar{DVar{"a", ""}, ""}), DGraphExpr(DGVar{DVar{"b", ""}, ""}), ""};
   const DExpr bad = DFieldAcc{DVal{DVar{"u", ""}, ""}, {DField{"k", ""}}, ""};
   EXPECT_EQ(message([&] { sigmaZ(z, "main", "n", kTypes, kVt, kEt, bad); }),
             "why DGZip (DGVar (DVar \"a\" \"\") \"\") (DGVar (DVar \"b\" \"\") \"\") \"\" "
@@ -208,8 +216,8 @@ TEST(GraphAccess, UnionsAndFlatDeps) {
 }
 
 TEST(GraphAccess, ExtractFieldsOfARecord) {
-  const DRecordSpec r{DConstructor{"P", ""},
-                      {{DField{"a", ""}, DTInt{""}}, {DField{"b", ""}, DTBool{""}}}, ""};
+  const DRecordSpec r{
+      DConstructor{"P", ""}, {{DField{"a", ""}, DTInt{""}}, {DField{"b", ""}, DTBool{""}}}, ""};
   EXPECT_EQ(extractFields(r), (std::pair<std::string, std::vector<std::string>>{"P", {"a", "b"}}));
 }
 
