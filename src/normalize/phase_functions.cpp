@@ -33,8 +33,8 @@ VCTriple buildZipPhase(DEnvGV& env, const std::string& prog, const DVar& g1, con
                        const DVar& v, const TypeList& types);
 VCTriple buildCopyPhase(DEnvGV& env, const std::string& prog, const DVar& g, const DVar& v,
                         const TypeList& types);
-JudgeBuilder judgeBuilderFor(const DTermination& term,
-                             const std::function<std::string(const std::string&)>& stepField);
+JudgeBuilder loopJudge(const DTermination& term, const std::string& prog);
+JudgeBuilder iterationJudge(const DTermination& term);
 
 [[noreturn]] void nestedGraphExpression(const DGraphExpr& e) {
   throw UserError("cannot normalize the nested graph expression " + flattening(ppGraphExpr(e)));
@@ -60,15 +60,13 @@ VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& 
   const std::string& n = v.name;
   if (const auto* x = e.tryAs<DPregel>()) {
     const DVar& g = graphVarArgument(e, *x->input);
-    const JudgeBuilder builder =
-        judgeBuilderFor(x->term, [&](const std::string&) { return fieldStep(prog); });
-    return buildFunctionsPregel(env, builder, prog, x->init, x->step, g, v, types, defs);
+    return buildFunctionsPregel(env, loopJudge(x->term, prog), prog, x->init, x->step, g, v, types,
+                                defs);
   }
   if (const auto* x = e.tryAs<DGIter>()) {
     const DVar& g = graphVarArgument(e, *x->input);
-    const JudgeBuilder builder =
-        judgeBuilderFor(x->term, [](const std::string& phase) { return mkStep(phase); });
-    return buildFunctionsIter(env, builder, prog, x->first, x->second, g, v, types, defs);
+    return buildFunctionsIter(env, iterationJudge(x->term), prog, x->first, x->second, g, v, types,
+                              defs);
   }
   if (const auto* x = e.tryAs<DGMap>()) {
     if (const auto* gv = x->input->tryAs<DGVar>())
@@ -97,8 +95,8 @@ TypeBindList buildJudgeVCEnv(const DTypeTerm& vt, const DTypeTerm& et, const std
     rest.emplace_back(mkField(x), typeFunction({record, typePair({typeDTBool(), s})}));
   for (const std::string& step : stepFields)
     rest.emplace_back(step, typeFunction({record, typeDTInt()}));
-  const TypeBindList prog_env = buildProgEnv(vt, et, initEnv());
-  rest.insert(rest.end(), prog_env.begin(), prog_env.end());
+  const TypeBindList progEnv = buildProgEnv(vt, et, initEnv());
+  rest.insert(rest.end(), progEnv.begin(), progEnv.end());
   return buildVertCompEnv(vt, et, typeVar("tX"), record, rest);
 }
 
@@ -219,20 +217,46 @@ JudgeParts buildDefsBodyU(DEnvGV& env, const DExpr& cond, const Rewrite& rewrite
   return {std::move(defs), std::move(lifted)};
 }
 
-JudgeBuilder judgeBuilderFor(const DTermination& term,
-                             const std::function<std::string(const std::string&)>& stepField) {
-  if (term.is<DTermF>())
-    return [stepField](DEnvGV& env, const std::string& n, const TypeBindList& b, const Rewrite&) {
-      return buildDefsBodyF(env, stepField(n), n, b);
-    };
-  if (const auto* x = term.tryAs<DTermI>())
-    return [stepField, count = x->count](DEnvGV& env, const std::string& n, const TypeBindList& b,
+// The judge builders of a loop count the program's steps in the phase, those of an
+// iteration the iteration phase's own steps.
+JudgeBuilder buildDefsBodyFp(const std::string& prog) {
+  return [step = fieldStep(prog)](DEnvGV& env, const std::string& n, const TypeBindList& b,
+                                  const Rewrite&) { return buildDefsBodyF(env, step, n, b); };
+}
+JudgeBuilder buildDefsBodyIp(const DExpr& count, const std::string& prog) {
+  return [count, step = fieldStep(prog)](DEnvGV& env, const std::string& n, const TypeBindList& b,
                                          const Rewrite&) {
-      return buildDefsBodyI(env, count, stepField(n), n, b);
-    };
-  if (const auto* x = term.tryAs<DTermU>())
-    return [cond = x->pred](DEnvGV& env, const std::string&, const TypeBindList&,
-                            const Rewrite& rewrite) { return buildDefsBodyU(env, cond, rewrite); };
+    return buildDefsBodyI(env, count, step, n, b);
+  };
+}
+JudgeBuilder buildDefsBodyUp(const DExpr& cond, const std::string& /*prog*/) {
+  return [cond](DEnvGV& env, const std::string&, const TypeBindList&, const Rewrite& rewrite) {
+    return buildDefsBodyU(env, cond, rewrite);
+  };
+}
+JudgeBuilder buildDefsBodyFi() {
+  return [](DEnvGV& env, const std::string& n, const TypeBindList& b, const Rewrite&) {
+    return buildDefsBodyF(env, mkStep(n), n, b);
+  };
+}
+JudgeBuilder buildDefsBodyIi(const DExpr& count) {
+  return [count](DEnvGV& env, const std::string& n, const TypeBindList& b, const Rewrite&) {
+    return buildDefsBodyI(env, count, mkStep(n), n, b);
+  };
+}
+JudgeBuilder buildDefsBodyUi(const DExpr& cond) { return buildDefsBodyUp(cond, ""); }
+
+JudgeBuilder loopJudge(const DTermination& term, const std::string& prog) {
+  if (term.is<DTermF>()) return buildDefsBodyFp(prog);
+  if (const auto* x = term.tryAs<DTermI>()) return buildDefsBodyIp(x->count, prog);
+  if (const auto* x = term.tryAs<DTermU>()) return buildDefsBodyUp(x->pred, prog);
+  throw InternalError("vote-to-halt termination in a graph expression");
+}
+
+JudgeBuilder iterationJudge(const DTermination& term) {
+  if (term.is<DTermF>()) return buildDefsBodyFi();
+  if (const auto* x = term.tryAs<DTermI>()) return buildDefsBodyIi(x->count);
+  if (const auto* x = term.tryAs<DTermU>()) return buildDefsBodyUi(x->pred);
   throw InternalError("vote-to-halt termination in a graph expression");
 }
 
