@@ -12,6 +12,9 @@
 #include "normalize/output_graph_var.h"
 #include "passes/aggregator_extraction.h"
 #include "passes/dependency.h"
+#include "passes/inlining.h"
+#include "passes/record_output.h"
+#include "passes/type_instantiation.h"
 
 namespace lumbra {
 
@@ -33,8 +36,9 @@ NormResult scopeAndTypes(NormResult in, const Option&) {
   return {annotated, counter};
 }
 
-NormResult inlining(NormResult, const Option&) {
-  throw UserError("normalization stage 4 (inlining) is not built yet");
+NormResult inlining(NormResult in, const Option&) {
+  auto [program, counter] = runInlining(in.program, in.counter);
+  return {std::move(program), counter};
 }
 
 NormResult aggregators(NormResult in, const Option&) {
@@ -46,8 +50,9 @@ NormResult inputGraphType(NormResult in, const Option&) {
   return {fixInputGraphType(in.program), in.counter};
 }
 
-NormResult typeInstantiation(NormResult, const Option&) {
-  throw UserError("normalization stage 7 (type instantiation) is not built yet");
+NormResult typeInstantiation(NormResult in, const Option&) {
+  auto [program, counter] = runTypeInstantiation(in.program, in.counter);
+  return {std::move(program), counter};
 }
 
 NormResult outputGraphVar(NormResult in, const Option&) {
@@ -55,8 +60,9 @@ NormResult outputGraphVar(NormResult in, const Option&) {
   return {std::move(program), counter};
 }
 
-NormResult recordOutput(NormResult, const Option&) {
-  throw UserError("normalization stage 9 (record output) is not built yet");
+NormResult recordOutput(NormResult in, const Option&) {
+  auto [program, counter] = normalizeVertCompRecordOutputExp(in.program, in.counter);
+  return {std::move(program), counter};
 }
 
 NormResult dependencies(NormResult in, const Option&) {
