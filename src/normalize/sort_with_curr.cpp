@@ -1,0 +1,257 @@
+#include "normalize/sort_with_curr.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "ast/access.h"
+#include "ast/error.h"
+#include "ast/printer.h"
+#include "ast/show.h"
+
+namespace lumbra {
+
+namespace {
+
+using NameTable = std::vector<std::vector<std::string>>;
+using Indices = std::vector<int64_t>;
+
+// The result dependency list, computed on its first use only: a body that reads curr is
+// refused here, and a judge whose condition reads curr must pass as long as no local
+// definition reads the judge's own value through curr.
+class LazyRecordDeps {
+ public:
+  LazyRecordDeps(const RecordFieldTable& table, const NameTable& names, const DExpr& body)
+      : table_(table), names_(names), body_(body) {}
+
+  const RecordDeps& get() {
+    if (!deps_) deps_ = genRecordDepsP(table_, names_, body_);
+    return *deps_;
+  }
+
+ private:
+  const RecordFieldTable& table_;
+  const NameTable& names_;
+  const DExpr& body_;
+  std::optional<RecordDeps> deps_;
+};
+
+struct DepsContext {
+  const NameTable& names;
+  LazyRecordDeps& result;
+  const OwnValuePath& path;
+};
+
+Indices genDeps(const DepsContext& ctx, const DSmplDef& d);
+std::pair<Indices, bool> topologicalOrder(const std::vector<Indices>& deps);
+
+}  // namespace
+
+DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& path,
+                          const DDefVertComp& computation) {
+  NameTable names;
+  for (const DSmplDef& d : computation.defs) names.push_back(getNames(d));
+  LazyRecordDeps result(table, names, computation.body);
+  const DepsContext ctx{names, result, path};
+  std::vector<Indices> deps;
+  for (const DSmplDef& d : computation.defs) deps.push_back(genDeps(ctx, d));
+  const auto [order, allPlaced] = topologicalOrder(deps);
+  if (!allPlaced) {
+    std::string message = "circular dependency through curr!\n";
+    for (const std::string& line : ppDefVertComp(computation)) message += line + "\n";
+    throw UserError(message);
+  }
+  DDefVertComp sorted = computation;
+  sorted.defs.clear();
+  for (int64_t i : order) sorted.defs.push_back(computation.defs[i]);
+  return sorted;
+}
+
+namespace {
+
+bool contains(const Indices& xs, int64_t x) { return std::find(xs.begin(), xs.end(), x) != xs.end(); }
+
+// Distinct indices, each at its first occurrence.
+Indices nub(const Indices& xs) {
+  Indices out;
+  for (int64_t x : xs)
+    if (!contains(out, x)) out.push_back(x);
+  return out;
+}
+
+// x unchanged, then the elements of y that x lacks, each once.
+Indices unionOf(Indices x, const Indices& y) {
+  const Indices base = x;
+  for (int64_t e : nub(y))
+    if (!contains(base, e)) x.push_back(e);
+  return x;
+}
+
+// l1 ∪ (l2 ∪ (... ∪ (lk ∪ [])))
+Indices unions(const std::vector<Indices>& lists) {
+  Indices acc;
+  for (auto it = lists.rbegin(); it != lists.rend(); ++it) acc = unionOf(*it, acc);
+  return acc;
+}
+
+// One entry with the empty path and the union of every index list of every group.
+RecordDeps flatDeps(const std::vector<RecordDeps>& groups) {
+  std::vector<Indices> lists;
+  for (const RecordDeps& g : groups)
+    for (const auto& entry : g) lists.push_back(entry.second);
+  return {{{}, unions(lists)}};
+}
+
+// The index of the first local definition binding the name, or nothing.
+Indices findIndex2(const NameTable& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (std::find(names[i].begin(), names[i].end(), name) != names[i].end())
+      return {static_cast<int64_t>(i)};
+  return {};
+}
+
+void appendTo(Indices& out, const Indices& more) { out.insert(out.end(), more.begin(), more.end()); }
+
+bool isPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& list) {
+  return prefix.size() <= list.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
+}
+
+// ---- genDeps: the local definitions a node depends on ----
+
+Indices genDeps(const DepsContext& ctx, const DExpr& e);
+
+Indices genDeps(const DepsContext& ctx, const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>()) return findIndex2(ctx.names, named->name);
+  return {};
+}
+
+Indices genDepsAll(const DepsContext& ctx, const std::vector<DExpr>& es, Indices out = {}) {
+  for (const DExpr& e : es) appendTo(out, genDeps(ctx, e));
+  return nub(out);
+}
+
+// A read of the own value through curr depends on the definitions computing the part read.
+Indices genDepsCurr(const DepsContext& ctx, const std::vector<DField>& fields) {
+  if (fields.size() < 2) throw InternalError("a curr access with fewer than two fields");
+  if (OwnValuePath{fields[0].name, fields[1].name} != ctx.path) return {};
+  std::vector<std::string> rest;
+  for (size_t i = 2; i < fields.size(); ++i) rest.push_back(fields[i].name);
+  const RecordDeps& result = ctx.result.get();
+  for (const auto& [path, indices] : result)
+    if (isPrefix(path, rest)) return indices;
+  throw UserError("Something wrong! not found " + show(rest) + " in " + show(result));
+}
+
+Indices genDeps(const DepsContext& ctx, const DExpr& e) {
+  if (const auto* x = e.tryAs<DIf>())
+    return genDepsAll(ctx, {*x->cond, *x->thenE, *x->elseE});
+  if (const auto* x = e.tryAs<DTuple>()) return genDepsAll(ctx, x->items);
+  if (const auto* x = e.tryAs<DConsAp>()) return genDepsAll(ctx, x->args);
+  if (const auto* x = e.tryAs<DFunAp>()) return genDepsAll(ctx, x->args, genDeps(ctx, x->fun));
+  if (const auto* x = e.tryAs<DAggr>()) return genDepsAll(ctx, x->conds, genDeps(ctx, *x->body));
+  if (const auto* x = e.tryAs<DFieldAcc>()) {
+    if (x->table.is<DCurr>()) return genDepsCurr(ctx, x->path);
+    return {};
+  }
+  if (e.is<DFieldAccE>() || e.is<DCExp>()) return {};
+  if (const auto* x = e.tryAs<DVExp>()) return findIndex2(ctx.names, x->var.name);
+  throw InternalError("DCheckTerm in a vertex computation");
+}
+
+Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
+  return std::visit(
+      [&](const auto& def) -> Indices {
+        if (!def.defs.empty())
+          throw InternalError("a local definition of a vertex computation has local definitions");
+        return genDeps(ctx, def.body);
+      },
+      d.v);
+}
+
+// ---- ordering ----
+
+// Places every item after the items it depends on; unrelated items come out in reverse
+// input order. The flag is false when a cycle kept items from being placed.
+std::pair<Indices, bool> topologicalOrder(const std::vector<Indices>& rawDeps) {
+  const int64_t n = static_cast<int64_t>(rawDeps.size());
+  std::vector<Indices> deps;
+  std::vector<int64_t> dependents(rawDeps.size(), 0);
+  for (const Indices& ds : rawDeps) {
+    deps.push_back(nub(ds));
+    for (int64_t x : deps.back()) {
+      if (x < 0 || x >= n) throw InternalError("a dependency index outside the item list");
+      ++dependents[x];
+    }
+  }
+  std::deque<int64_t> ready;
+  for (int64_t i = 0; i < n; ++i)
+    if (dependents[i] == 0) ready.push_back(i);
+  std::deque<int64_t> result;
+  while (!ready.empty()) {
+    const int64_t r = ready.front();
+    ready.pop_front();
+    result.push_front(r);
+    for (auto it = deps[r].rbegin(); it != deps[r].rend(); ++it) {
+      if (dependents[*it] == 1) ready.push_front(*it);
+      --dependents[*it];
+    }
+  }
+  const bool allPlaced = std::all_of(dependents.begin(), dependents.end(), [](int64_t c) { return c == 0; });
+  return {Indices(result.begin(), result.end()), allPlaced};
+}
+
+}  // namespace
+
+// ---- genRecordDeps': which definitions each part of the result uses ----
+
+RecordDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
+  const auto recur = [&](const DExpr& x) { return genRecordDepsP(table, names, x); };
+  if (const auto* x = e.tryAs<DConsAp>()) {
+    const auto fields = lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
+    if (!fields) throw InternalError("no record declaration for the constructor " + x->cons.name);
+    RecordDeps out;
+    for (size_t i = 0; i < x->args.size() && i < fields->second.size(); ++i)
+      for (auto [path, indices] : recur(x->args[i])) {
+        path.insert(path.begin(), fields->second[i]);
+        out.emplace_back(std::move(path), std::move(indices));
+      }
+    return out;
+  }
+  if (const auto* x = e.tryAs<DIf>()) {
+    const RecordDeps cond = recur(*x->cond);
+    if (cond.size() != 1 || !cond.front().first.empty())
+      throw InternalError("the condition of a computation's result gives no single dependency");
+    RecordDeps branches = recur(*x->thenE);
+    for (const auto& entry : recur(*x->elseE))
+      if (std::find(branches.begin(), branches.end(), entry) == branches.end())
+        branches.push_back(entry);
+    for (auto& entry : branches) entry.second = unionOf(entry.second, cond.front().second);
+    return branches;
+  }
+  if (const auto* x = e.tryAs<DTuple>()) {
+    std::vector<RecordDeps> groups;
+    for (const DExpr& item : x->items) groups.push_back(recur(item));
+    return flatDeps(groups);
+  }
+  if (const auto* x = e.tryAs<DAggr>()) {
+    std::vector<RecordDeps> groups{recur(*x->body)};
+    for (const DExpr& c : x->conds) groups.push_back(recur(c));
+    return flatDeps(groups);
+  }
+  if (const auto* x = e.tryAs<DFunAp>()) {
+    std::vector<Indices> lists;
+    for (const DExpr& a : x->args)
+      for (const auto& entry : recur(a)) lists.push_back(entry.second);
+    return {{{}, unionOf(unions(lists), findIndex2(names, getName(x->fun)))}};
+  }
+  if (const auto* x = e.tryAs<DVExp>()) return {{{}, findIndex2(names, x->var.name)}};
+  if (const auto* x = e.tryAs<DFieldAcc>()) {
+    if (x->table.is<DCurr>())
+      throw UserError("Do not use curr in the last expression of VertexCmopute");
+    return {};
+  }
+  if (e.is<DFieldAccE>() || e.is<DCExp>()) return {};
+  throw InternalError("DCheckTerm in a vertex computation");
+}
+
+}  // namespace lumbra
