@@ -1,0 +1,24 @@
+#include "check/solve.h"
+
+#include "ast/error.h"
+
+namespace lumbra {
+
+void failTyping(const TypeState& st, const std::string& unifyMessage, const std::string& termText,
+                const std::string& termLine) {
+  std::string message = unifyMessage + "\nin typing " + termText + "\n\nTerm: " + termLine +
+                        "\nBindings: \n";
+  for (const TypeBinding& b : st.bindings)
+    message += b.name + " :: " + prettyShow(b.type) + " , (" + (b.refreshable ? "True" : "False") +
+               ")\n";
+  throw UserError(message);
+}
+
+Ann applyToTypedAnn(const Subst& s, const Ann& ann) {
+  const auto* pair = std::get_if<AnnPair>(&ann.v);
+  const DTypeTerm* type = pair ? std::get_if<DTypeTerm>(&pair->first->v) : nullptr;
+  if (!type) throw InternalError("a checked node without a type: " + show(ann));
+  return annPair(apply(s, *type), *pair->second);
+}
+
+}  // namespace lumbra

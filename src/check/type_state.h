@@ -1,0 +1,67 @@
+#pragma once
+// The state the type checker threads through a tree: bindings in nested scopes, the type
+// variables they pin down, the pending equations and the fresh-variable counter.
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast/types.h"
+#include "check/unify.h"
+
+namespace lumbra {
+
+using TypeBindList = std::vector<std::pair<std::string, DTypeTerm>>;
+
+// A refreshable binding is generalised: every use re-instantiates its free variables.
+struct TypeBinding {
+  std::string name;
+  DTypeTerm type;
+  bool refreshable = false;
+  bool operator==(const TypeBinding&) const = default;
+};
+
+struct TypeState {
+  std::vector<TypeBinding> bindings;  // newest first
+  std::vector<int64_t> scopeSizes;    // innermost first
+  std::vector<std::string> rigid;     // variables of non-refreshable bindings, sorted, unique
+  std::vector<Equation> constraints;  // newest first
+  int64_t counter = 0;
+};
+
+DTypeTerm getNewTypeName(TypeState& st);
+void addConstraint(TypeState& st, const DTypeTerm& a, const DTypeTerm& b);
+std::vector<Equation> getConstraints(TypeState& st);
+const std::vector<Equation>& peepConstraints(const TypeState& st);
+void addTypeBinds(TypeState& st, const TypeBindList& binds);
+void addTypeBindsRefreshable(TypeState& st, const TypeBindList& binds);
+std::vector<DTypeTerm> addNames(TypeState& st, const std::vector<std::string>& names);
+void addNamesP(TypeState& st, const std::vector<std::string>& names,
+               const std::vector<DTypeTerm>& types);
+void addResultType(TypeState& st, const DTypeTerm& t);
+TypeBindList popVarTypeBinds(TypeState& st);
+const std::vector<TypeBinding>& getVarTypeBinds(const TypeState& st);
+const std::vector<std::string>& getRigidTypeVars(const TypeState& st);
+void updateVarTypeBinds(TypeState& st, const Subst& s);
+// The type of a name at a use, re-instantiated as its binding asks.
+DTypeTerm checkDefined(TypeState& st, const std::string& name);
+DTypeTerm getResultType(TypeState& st);
+// The types as bound, without re-instantiation.
+std::vector<DTypeTerm> lookupTypes(const TypeState& st, const std::vector<std::string>& names);
+
+TypeBinding setRefreshable(const std::pair<std::string, DTypeTerm>& bind);
+TypeBinding setUnRefreshable(const std::pair<std::string, DTypeTerm>& bind);
+inline bool isRefreshable(const TypeBinding& b) { return b.refreshable; }
+
+std::vector<std::string> collectTypeVars(const DTypeTerm& t);
+std::vector<std::string> rigidTypeVars(const std::vector<TypeBinding>& bindings);
+std::vector<std::string> removeSorted(const std::vector<std::string>& xs,
+                                      const std::vector<std::string>& ys);
+DTypeTerm replaceVars(const std::vector<std::pair<std::string, DTypeTerm>>& mapping,
+                      const DTypeTerm& t);
+bool isTable(const std::string& name);
+
+// The textual form ((bindings, scope sizes, rigid variables), constraints, counter).
+std::string showTypeState(const TypeState& st);
+
+}  // namespace lumbra

@@ -1,0 +1,40 @@
+#pragma once
+// First-order unification of type terms with an occurs check, and substitutions.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ast/types.h"
+
+namespace lumbra {
+
+// Two type terms that must become equal.
+using Equation = std::pair<DTypeTerm, DTypeTerm>;
+// Applied from its last pair to its first; no pairs is the identity. A struct rather than a
+// bare list, so that apply(s, t) never finds std::apply by argument-dependent lookup.
+struct Subst {
+  std::vector<std::pair<std::string, DTypeTerm>> pairs;
+  bool operator==(const Subst&) const = default;
+};
+
+// A substitution, or the text that says why there is none.
+struct UnifyResult {
+  Subst subst;
+  std::optional<std::string> failure;
+  bool ok() const { return !failure.has_value(); }
+};
+
+DTypeTerm subst(const std::pair<std::string, DTypeTerm>& binding, const DTypeTerm& term);
+DTypeTerm apply(const Subst& s, const DTypeTerm& term);
+bool occurs(const std::string& var, const DTypeTerm& term);
+
+UnifyResult unify_one(const DTypeTerm& a, const DTypeTerm& b);
+// Solves the last equation first; the failure text is the solver's alone.
+UnifyResult unifyP(const std::vector<Equation>& equations);
+// As unifyP, with the equations listed after a failure text.
+UnifyResult unifyPP(const std::vector<Equation>& equations);
+// As unifyPP; a failure ends the run.
+Subst unify(const std::vector<Equation>& equations);
+
+}  // namespace lumbra
