@@ -1,13 +1,13 @@
 #include "normalize/sort_with_curr.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 
 #include "ast/access.h"
 #include "ast/error.h"
 #include "ast/printer.h"
 #include "ast/show.h"
+#include "check/order.h"
 
 namespace lumbra {
 
@@ -43,7 +43,6 @@ struct DepsContext {
 };
 
 Indices genDeps(const DepsContext& ctx, const DSmplDef& d);
-std::pair<Indices, bool> topologicalOrder(const std::vector<Indices>& deps);
 
 }  // namespace
 
@@ -53,9 +52,12 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
   for (const DSmplDef& d : computation.defs) names.push_back(getNames(d));
   LazyRecordDeps result(table, names, computation.body);
   const DepsContext ctx{names, result, path};
-  std::vector<Indices> deps;
-  for (const DSmplDef& d : computation.defs) deps.push_back(genDeps(ctx, d));
-  const auto [order, allPlaced] = topologicalOrder(deps);
+  std::vector<TopoItem<DSmplDef>> items;
+  for (size_t i = 0; i < computation.defs.size(); ++i) {
+    const DSmplDef& d = computation.defs[i];
+    items.push_back({static_cast<int64_t>(i), genDeps(ctx, d), d});
+  }
+  const auto [placed, allPlaced] = topologicalSort(items);
   if (!allPlaced) {
     std::string message = "circular dependency through curr!\n";
     for (const std::string& line : ppDefVertComp(computation)) message += line + "\n";
@@ -63,7 +65,7 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
   }
   DDefVertComp sorted = computation;
   sorted.defs.clear();
-  for (int64_t i : order) sorted.defs.push_back(computation.defs[i]);
+  for (const auto& item : placed) sorted.defs.push_back(item.second);
   return sorted;
 }
 
@@ -166,38 +168,6 @@ Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
         return genDeps(ctx, def.body);
       },
       d.v);
-}
-
-// ---- ordering ----
-
-// Places every item after the items it depends on; unrelated items come out in reverse
-// input order. The flag is false when a cycle kept items from being placed.
-std::pair<Indices, bool> topologicalOrder(const std::vector<Indices>& rawDeps) {
-  const int64_t n = static_cast<int64_t>(rawDeps.size());
-  std::vector<Indices> deps;
-  std::vector<int64_t> dependents(rawDeps.size(), 0);
-  for (const Indices& ds : rawDeps) {
-    deps.push_back(nub(ds));
-    for (int64_t x : deps.back()) {
-      if (x < 0 || x >= n) throw InternalError("a dependency index outside the item list");
-      ++dependents[x];
-    }
-  }
-  std::deque<int64_t> ready;
-  for (int64_t i = 0; i < n; ++i)
-    if (dependents[i] == 0) ready.push_back(i);
-  std::deque<int64_t> result;
-  while (!ready.empty()) {
-    const int64_t r = ready.front();
-    ready.pop_front();
-    result.push_front(r);
-    for (auto it = deps[r].rbegin(); it != deps[r].rend(); ++it) {
-      if (dependents[*it] == 1) ready.push_front(*it);
-      --dependents[*it];
-    }
-  }
-  const bool allPlaced = std::all_of(dependents.begin(), dependents.end(), [](int64_t c) { return c == 0; });
-  return {Indices(result.begin(), result.end()), allPlaced};
 }
 
 }  // namespace
