@@ -8,13 +8,11 @@
 #include "ast/builders.h"
 #include "ast/error.h"
 #include "normalize/merged_record.h"
+#include "normalize/pipeline.h"
 
 namespace lumbra {
 
 namespace {
-
-// The level whose output is the normalized program: one below the number of stages.
-constexpr int64_t kNormalizedLevel = 10;
 
 int64_t initialPhase(const DNormalized& n);
 const DRecordSpec& findRecord(const std::vector<DRecordSpec>& records, const std::string& name);
@@ -29,7 +27,7 @@ Lines genF0(const std::string& p, int64_t initial, const std::vector<DRecordSpec
 }  // namespace
 
 std::pair<std::string, std::string> printNStrP(const DNormalized& normalized) {
-  const std::string name = getFName(normalized) + "__N" + std::to_string(kNormalizedLevel) + ".lmb";
+  const std::string name = getFName(normalized) + "__N" + std::to_string(numNormStages - 1) + ".lmb";
   std::string text;
   for (const std::string& line : ppN(normalized)) text += line + "\n";
   return {name, text};
