@@ -14,7 +14,7 @@ namespace lumbra {
 namespace {
 
 using NameTable = std::vector<std::vector<std::string>>;
-using Indices = std::vector<int64_t>;
+using Indices = DefIndices;
 
 // The result dependency list, computed on its first use only: a body that reads curr is
 // refused here, and a judge whose condition reads curr must pass as long as no local
@@ -24,7 +24,7 @@ class LazyRecordDeps {
   LazyRecordDeps(const RecordFieldTable& table, const NameTable& names, const DExpr& body)
       : table_(table), names_(names), body_(body) {}
 
-  const RecordDeps& get() {
+  const FieldDeps& get() {
     if (!deps_) deps_ = genRecordDepsP(table_, names_, body_);
     return *deps_;
   }
@@ -33,7 +33,7 @@ class LazyRecordDeps {
   const RecordFieldTable& table_;
   const NameTable& names_;
   const DExpr& body_;
-  std::optional<RecordDeps> deps_;
+  std::optional<FieldDeps> deps_;
 };
 
 struct DepsContext {
@@ -55,7 +55,8 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
   std::vector<TopoItem<DSmplDef>> items;
   for (size_t i = 0; i < computation.defs.size(); ++i) {
     const DSmplDef& d = computation.defs[i];
-    items.push_back({static_cast<int64_t>(i), genDeps(ctx, d), d});
+    const Indices deps = genDeps(ctx, d);
+    items.push_back({static_cast<int64_t>(i), std::vector<int64_t>(deps.begin(), deps.end()), d});
   }
   const auto [placed, allPlaced] = topologicalSort(items);
   if (!allPlaced) {
@@ -71,44 +72,24 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
 
 namespace {
 
-bool contains(const Indices& xs, int64_t x) { return std::find(xs.begin(), xs.end(), x) != xs.end(); }
+bool contains(const Indices& xs, int x) { return std::find(xs.begin(), xs.end(), x) != xs.end(); }
 
 // Distinct indices, each at its first occurrence.
 Indices nub(const Indices& xs) {
   Indices out;
-  for (int64_t x : xs)
+  for (int x : xs)
     if (!contains(out, x)) out.push_back(x);
   return out;
 }
 
 // x unchanged, then the elements of y that x lacks, each once.
-Indices unionOf(Indices x, const Indices& y) {
-  const Indices base = x;
-  for (int64_t e : nub(y))
-    if (!contains(base, e)) x.push_back(e);
-  return x;
-}
-
-// l1 ∪ (l2 ∪ (... ∪ (lk ∪ [])))
-Indices unions(const std::vector<Indices>& lists) {
-  Indices acc;
-  for (auto it = lists.rbegin(); it != lists.rend(); ++it) acc = unionOf(*it, acc);
-  return acc;
-}
-
-// One entry with the empty path and the union of every index list of every group.
-RecordDeps flatDeps(const std::vector<RecordDeps>& groups) {
-  std::vector<Indices> lists;
-  for (const RecordDeps& g : groups)
-    for (const auto& entry : g) lists.push_back(entry.second);
-  return {{{}, unions(lists)}};
-}
+Indices unionOf(const Indices& x, const Indices& y) { return unions({x, y}); }
 
 // The index of the first local definition binding the name, or nothing.
 Indices findIndex2(const NameTable& names, const std::string& name) {
   for (size_t i = 0; i < names.size(); ++i)
     if (std::find(names[i].begin(), names[i].end(), name) != names[i].end())
-      return {static_cast<int64_t>(i)};
+      return {static_cast<int>(i)};
   return {};
 }
 
@@ -138,7 +119,7 @@ Indices genDepsCurr(const DepsContext& ctx, const std::vector<DField>& fields) {
   if (OwnValuePath{fields[0].name, fields[1].name} != ctx.path) return {};
   std::vector<std::string> rest;
   for (size_t i = 2; i < fields.size(); ++i) rest.push_back(fields[i].name);
-  const RecordDeps& result = ctx.result.get();
+  const FieldDeps& result = ctx.result.get();
   for (const auto& [path, indices] : result)
     if (isPrefix(path, rest)) return indices;
   throw UserError("Something wrong! not found " + show(rest) + " in " + show(result));
@@ -174,12 +155,12 @@ Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
 
 // ---- genRecordDeps': which definitions each part of the result uses ----
 
-RecordDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
+FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
   const auto recur = [&](const DExpr& x) { return genRecordDepsP(table, names, x); };
   if (const auto* x = e.tryAs<DConsAp>()) {
     const auto fields = lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
     if (!fields) throw InternalError("no record declaration for the constructor " + x->cons.name);
-    RecordDeps out;
+    FieldDeps out;
     for (size_t i = 0; i < x->args.size() && i < fields->second.size(); ++i)
       for (auto [path, indices] : recur(x->args[i])) {
         path.insert(path.begin(), fields->second[i]);
@@ -188,10 +169,10 @@ RecordDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names,
     return out;
   }
   if (const auto* x = e.tryAs<DIf>()) {
-    const RecordDeps cond = recur(*x->cond);
+    const FieldDeps cond = recur(*x->cond);
     if (cond.size() != 1 || !cond.front().first.empty())
       throw InternalError("the condition of a computation's result gives no single dependency");
-    RecordDeps branches = recur(*x->thenE);
+    FieldDeps branches = recur(*x->thenE);
     for (const auto& entry : recur(*x->elseE))
       if (std::find(branches.begin(), branches.end(), entry) == branches.end())
         branches.push_back(entry);
@@ -199,12 +180,12 @@ RecordDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names,
     return branches;
   }
   if (const auto* x = e.tryAs<DTuple>()) {
-    std::vector<RecordDeps> groups;
+    std::vector<FieldDeps> groups;
     for (const DExpr& item : x->items) groups.push_back(recur(item));
     return flatDeps(groups);
   }
   if (const auto* x = e.tryAs<DAggr>()) {
-    std::vector<RecordDeps> groups{recur(*x->body)};
+    std::vector<FieldDeps> groups{recur(*x->body)};
     for (const DExpr& c : x->conds) groups.push_back(recur(c));
     return flatDeps(groups);
   }

@@ -131,13 +131,13 @@ TEST(SortWithCurr, MalformedTreesAreInternalErrors) {
 
 TEST(GenRecordDeps, PairsEachFieldWithTheDefinitionComputingIt) {
   const std::vector<std::vector<std::string>> names = {{"x"}, {"z"}, {"y"}};
-  const RecordDeps expected = {{{"a"}, {0}}, {{"b"}, {2}}};
+  const FieldDeps expected = {{{"a"}, {0}}, {{"b"}, {2}}};
   EXPECT_EQ(genRecordDepsP(kTable, names, expConstructor("N", {expVar("x"), expVar("y")})),
             expected);
   // A conditional result: every part also depends on the condition.
   const DExpr cond = expIf(expVar("z"), expConstructor("N", {expVar("x"), expInt(0)}),
                            expConstructor("N", {expVar("x"), expVar("y")}));
-  const RecordDeps withCond = {{{"a"}, {0, 1}}, {{"b"}, {2, 1}}};
+  const FieldDeps withCond = {{{"a"}, {0, 1}}, {{"b"}, {2, 1}}};
   EXPECT_EQ(genRecordDepsP(kTable, names, cond), withCond);
 }
 
