@@ -1,0 +1,464 @@
+#include "passes/inlining.h"
+
+#include <string>
+#include <vector>
+
+#include "ast/access.h"
+#include "ast/error.h"
+#include "passes/checker_services.h"
+#include "passes/pass_util.h"
+
+namespace lumbra {
+
+namespace {
+std::pair<DProg, int64_t> inlineProgram(const DProg& prog, int64_t counter);
+}  // namespace
+
+std::pair<DProgramSpec, int64_t> runInlining(const DProgramSpec& program, int64_t counter) {
+  auto [prog, next] = inlineProgram(program.prog, counter);
+  DProgramSpec out = program;
+  out.prog = std::move(prog);
+  return {std::move(out), next};
+}
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// The traversal state. The first four fields drive the rewrite; the last three only serve
+// the checks that refuse programs whose inlined form would refer to a name nothing binds.
+struct State {
+  std::vector<std::pair<std::string, DDefFun>> bds;  // visible functions, most recent first
+  std::vector<size_t> ks;                             // entries per registration
+  int64_t i = 0;                                      // fresh-name counter
+  std::vector<std::vector<DSmplDef>> vbds;            // pending local definitions
+  Names where;        // the enclosing definitions, outermost first, for messages
+  Names aggBound;     // names bound by the aggregations around the current expression
+  Names groundFuns;   // the program's ground-level function names
+};
+
+// ---- state operations ----
+
+void addBinds(State& st, std::vector<std::pair<std::string, DDefFun>> pairs) {
+  st.bds.insert(st.bds.begin(), pairs.begin(), pairs.end());
+  st.ks.push_back(pairs.size());
+}
+
+void popBinds(State& st) {
+  if (st.ks.empty()) throw InternalError("inlining: no registration to undo");
+  const size_t k = st.ks.back();
+  st.ks.pop_back();
+  st.bds.erase(st.bds.begin(), st.bds.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+void addFunDefBind(State& st, const DSmplDef& d) {
+  if (const auto* f = d.tryAs<DDefFun>()) addBinds(st, {{getName(f->name), *f}});
+}
+void popFunDefBind(State& st, const DSmplDef& d) {
+  if (d.is<DDefFun>()) popBinds(st);
+}
+void addFunDefBindG(State& st, const DGroundDef& g) {
+  if (const auto* s = g.tryAs<DGDefSmpl>()) addFunDefBind(st, s->def);
+}
+void popFunDefBindG(State& st, const DGroundDef& g) {
+  if (const auto* s = g.tryAs<DGDefSmpl>()) popFunDefBind(st, s->def);
+}
+
+void saveVarBinds(State& st) { st.vbds.emplace_back(); }
+
+std::vector<DSmplDef> getVarBinds(State& st) {
+  if (st.vbds.empty()) throw InternalError("inlining: no pending definition list");
+  std::vector<DSmplDef> top = std::move(st.vbds.back());
+  st.vbds.pop_back();
+  return top;
+}
+
+void addVarBinds(State& st, const std::vector<DSmplDef>& ds) {
+  if (st.vbds.empty()) throw InternalError("inlining: no pending definition list");
+  st.vbds.back().insert(st.vbds.back().end(), ds.begin(), ds.end());
+}
+
+std::string getNewName(State& st, const std::string& x) {
+  auto [name, next] = genNewName(st.i, getBaseName(x));
+  st.i = next;
+  return name;
+}
+
+const DDefFun* lookupFun(const State& st, const std::string& name) {
+  for (const auto& [n, d] : st.bds)
+    if (n == name) return &d;
+  return nullptr;
+}
+
+// ---- where a name is used, for messages ----
+
+struct Where {
+  State& st;
+  Where(State& s, std::string what) : st(s) { st.where.push_back(std::move(what)); }
+  ~Where() { st.where.pop_back(); }
+  Where(const Where&) = delete;
+  Where& operator=(const Where&) = delete;
+};
+
+std::string describeWhere(const State& st) {
+  std::string out;
+  for (size_t k = st.where.size(); k-- > 0;) {
+    if (!out.empty()) out += " in ";
+    out += st.where[k];
+  }
+  return out.empty() ? "the program" : out;
+}
+
+std::string describeDef(const DSmplDef& d) {
+  if (const auto* f = d.tryAs<DDefFun>()) return "function " + getName(f->name);
+  if (const auto* v = d.tryAs<DDefVar>()) return "the definition of " + v->name.name;
+  std::string names;
+  for (const DVar& v : d.as<DDefTuple>().names) names += (names.empty() ? "" : ", ") + v.name;
+  return "the definition of (" + names + ")";
+}
+
+// ---- places that are never inlined into ----
+
+// Graph expressions and their termination conditions keep their calls; a user function named
+// there would be gone once the function definitions are dropped.
+void checkFunName(const State& st, const DFun& f, const std::string& where) {
+  const auto* named = f.tryAs<DFunName>();
+  if (named && containsName(st.groundFuns, named->name))
+    throw UserError("user function " + named->name + " is used as a vertex or graph function in " +
+                    where + "; only calls of user functions can be inlined");
+}
+
+void checkTermination(const State& st, const DTermination& t, const std::string& where) {
+  const DExpr* e = nullptr;
+  std::string place;
+  if (const auto* i = t.tryAs<DTermI>()) {
+    e = &i->count;
+    place = "the \"Iter\" count";
+  } else if (const auto* u = t.tryAs<DTermU>()) {
+    e = &u->pred;
+    place = "the \"Until\" or \"While\" condition";
+  }
+  if (!e) return;
+  if (auto f = firstFreeMention(*e, st.groundFuns))
+    throw UserError("user function " + *f + " is used in " + place + " of a graph expression in " +
+                    where + "; user functions cannot be inlined into termination conditions");
+}
+
+void checkGraphExpr(const State& st, const DGraphExpr& g, const std::string& where) {
+  if (const auto* p = g.tryAs<DPregel>()) {
+    checkFunName(st, p->init, where);
+    checkFunName(st, p->step, where);
+    checkTermination(st, p->term, where);
+    checkGraphExpr(st, *p->input, where);
+  } else if (const auto* m = g.tryAs<DGMap>()) {
+    checkFunName(st, m->fun, where);
+    checkGraphExpr(st, *m->input, where);
+  } else if (const auto* z = g.tryAs<DGZip>()) {
+    checkGraphExpr(st, *z->first, where);
+    checkGraphExpr(st, *z->second, where);
+  } else if (const auto* it = g.tryAs<DGIter>()) {
+    checkFunName(st, it->first, where);
+    checkFunName(st, it->second, where);
+    checkTermination(st, it->term, where);
+    checkGraphExpr(st, *it->input, where);
+  }
+}
+
+// ---- renaming of a copied body ----
+
+using LocalMap = std::vector<std::pair<std::string, std::string>>;
+using ParamMap = std::vector<std::pair<std::string, DExpr>>;
+
+template <class V>
+const V* find(const std::vector<std::pair<std::string, V>>& m, const std::string& key) {
+  for (const auto& [k, v] : m)
+    if (k == key) return &v;
+  return nullptr;
+}
+
+// The function being copied and the place of the call, for messages.
+struct CallSite {
+  std::string fun;
+  std::string where;
+};
+
+std::string roleOf(const LocalMap& m1, const std::string& name) {
+  return find(m1, name) ? "local " : "parameter ";
+}
+
+DExpr replaceNames(const CallSite& site, const LocalMap& m1, const ParamMap& m2, const DExpr& e);
+
+std::vector<DExpr> replaceAll(const CallSite& site, const LocalMap& m1, const ParamMap& m2,
+                              const std::vector<DExpr>& es) {
+  std::vector<DExpr> out;
+  for (const DExpr& x : es) out.push_back(replaceNames(site, m1, m2, x));
+  return out;
+}
+
+DExpr replaceNames(const CallSite& site, const LocalMap& m1, const ParamMap& m2, const DExpr& e) {
+  if (const auto* x = e.tryAs<DVExp>()) {
+    if (const std::string* n = find(m1, x->var.name))
+      return DVExp{DVar{*n, x->var.ann}, x->ann};
+    if (const DExpr* p = find(m2, x->var.name)) return *p;
+    return e;
+  }
+  if (const auto* x = e.tryAs<DIf>())
+    return DIf{replaceNames(site, m1, m2, *x->cond), replaceNames(site, m1, m2, *x->thenE),
+               replaceNames(site, m1, m2, *x->elseE), x->ann};
+  if (const auto* x = e.tryAs<DTuple>()) return DTuple{replaceAll(site, m1, m2, x->items), x->ann};
+  if (const auto* x = e.tryAs<DFunAp>()) {
+    // A called name is never renamed, so a call of a parameter or local would be left behind
+    // naming a variable that no longer exists.
+    if (const auto* f = x->fun.tryAs<DFunName>(); f && (find(m1, f->name) || find(m2, f->name)))
+      throw UserError("user function " + site.fun + " calls its " + roleOf(m1, f->name) + f->name +
+                      " (call of " + site.fun + " in " + site.where +
+                      "); calls of function-valued parameters and locals cannot be inlined");
+    return DFunAp{x->fun, replaceAll(site, m1, m2, x->args), x->ann};
+  }
+  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, replaceAll(site, m1, m2, x->args), x->ann};
+  if (const auto* x = e.tryAs<DAggr>())
+    return DAggr{x->agg, replaceNames(site, m1, m2, *x->body), x->gen,
+                 replaceAll(site, m1, m2, x->conds), x->ann};
+  if (const auto* x = e.tryAs<DFieldAcc>()) {
+    // The vertex of a table access is not renamed either.
+    const std::string& v = std::visit([](const auto& t) -> const std::string& { return t.v.name; },
+                                      x->table.v);
+    if (find(m1, v) || find(m2, v))
+      throw UserError("user function " + site.fun + " uses its " + roleOf(m1, v) + v +
+                      " as the vertex of a table access (call of " + site.fun + " in " + site.where +
+                      "); a table access in a user function must name a vertex variable itself");
+    return e;
+  }
+  if (e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  throw InternalError("DCheckTerm is never made from source");
+}
+
+DSmplDef replaceNamesD(const CallSite& site, const LocalMap& m1, const ParamMap& m2,
+                       const DSmplDef& d) {
+  if (const auto* v = d.tryAs<DDefVar>(); v && v->defs.empty())
+    return DDefVar{v->name, {}, replaceNames(site, m1, m2, v->body), v->ann};
+  if (const auto* t = d.tryAs<DDefTuple>(); t && t->defs.empty())
+    return DDefTuple{t->names, {}, replaceNames(site, m1, m2, t->body), t->ann};
+  throw InternalError("inlining: a copied local is a function or has locals of its own");
+}
+
+// ---- fresh names for copies ----
+
+DVar refreshNameV(State& st, const DVar& v) { return DVar{getNewName(st, v.name), v.ann}; }
+
+DVar refreshNameV2(State& st, const Ann& ann, const DVar& v) {
+  return DVar{getNewName(st, v.name), ann};
+}
+
+DSmplDef refreshName(State& st, const DSmplDef& d) {
+  if (const auto* v = d.tryAs<DDefVar>(); v && v->defs.empty())
+    return DDefVar{refreshNameV(st, v->name), {}, v->body, v->ann};
+  if (const auto* t = d.tryAs<DDefTuple>(); t && t->defs.empty()) {
+    std::vector<DVar> names;
+    for (const DVar& v : t->names) names.push_back(refreshNameV(st, v));
+    return DDefTuple{std::move(names), {}, t->body, t->ann};
+  }
+  throw InternalError("inlining: a function local is a function or has locals of its own");
+}
+
+// ---- the traversal ----
+
+DExpr inlineExpr(State& st, const DExpr& e);
+DSmplDef inlineSmpl(State& st, const DSmplDef& d);
+
+std::vector<DExpr> inlineAll(State& st, const std::vector<DExpr>& es) {
+  std::vector<DExpr> out;
+  for (const DExpr& x : es) out.push_back(inlineExpr(st, x));
+  return out;
+}
+
+// The definitions made for parameters are placed outside the aggregation the call stands in,
+// where the aggregation's own variables are not bound.
+void checkArgumentsOutsideAggregation(const State& st, const std::string& fun,
+                                      const std::vector<DExpr>& args) {
+  if (st.aggBound.empty()) return;
+  for (const DExpr& a : args)
+    if (auto n = firstFreeMention(a, st.aggBound))
+      throw UserError("the call of user function " + fun + " inside an aggregation in " +
+                      describeWhere(st) + " has an argument that mentions the aggregation's variable " +
+                      *n + "; such a call cannot be inlined");
+}
+
+// The expression that replaces the call of f on args (already processed) annotated with a.
+DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann& a) {
+  const auto* named = f.tryAs<DFunName>();
+  const DDefFun* found = named ? lookupFun(st, named->name) : nullptr;
+  if (!found) return DFunAp{f, std::move(args), a};
+  const DDefFun fun = *found;
+  const CallSite site{named->name, describeWhere(st)};
+  if (args.size() != fun.params.size())
+    throw UserError("user function " + site.fun + " has " + std::to_string(fun.params.size()) +
+                    " parameter(s) but is called with " + std::to_string(args.size()) +
+                    " argument(s) in " + site.where + "; only calls with all arguments can be inlined");
+  checkArgumentsOutsideAggregation(st, site.fun, args);
+
+  std::vector<DSmplDef> renamed;
+  for (const DSmplDef& l : fun.defs) renamed.push_back(refreshName(st, l));
+  std::vector<DVar> params;
+  for (size_t k = 0; k < fun.params.size(); ++k)
+    params.push_back(refreshNameV2(st, getData(args[k]), fun.params[k]));
+
+  std::vector<DTypeTerm> callTypes;
+  for (const DExpr& x : args) callTypes.push_back(getType(x));
+  callTypes.push_back(getType(a));
+  const Subst s = unify({{getType(fun.name), typeFunction(callTypes)}});
+  const std::vector<DSmplDef> typed = mmapData(applyToTypes(s), renamed);
+
+  LocalMap m1;
+  Names oldNames, newNames;
+  for (const DSmplDef& l : fun.defs)
+    for (std::string& n : getNames(l)) oldNames.push_back(std::move(n));
+  for (const DSmplDef& l : typed)
+    for (std::string& n : getNames(l)) newNames.push_back(std::move(n));
+  for (size_t k = 0; k < oldNames.size() && k < newNames.size(); ++k)
+    m1.emplace_back(oldNames[k], newNames[k]);
+  ParamMap m2;
+  for (size_t k = 0; k < params.size(); ++k)
+    m2.emplace_back(fun.params[k].name, DExpr(DVExp{params[k], params[k].ann}));
+
+  std::vector<DSmplDef> lifted;
+  for (size_t k = 0; k < params.size(); ++k)
+    lifted.push_back(DDefVar{params[k], {}, args[k], params[k].ann});
+  for (const DSmplDef& l : typed) lifted.push_back(replaceNamesD(site, m1, m2, l));
+  addVarBinds(st, lifted);
+
+  return mapData(applyToTypes(s), replaceNames(site, m1, m2, fun.body));
+}
+
+DExpr inlineExpr(State& st, const DExpr& e) {
+  if (const auto* x = e.tryAs<DIf>()) {
+    DExpr c = inlineExpr(st, *x->cond);
+    DExpr t = inlineExpr(st, *x->thenE);
+    DExpr f = inlineExpr(st, *x->elseE);
+    return DIf{std::move(c), std::move(t), std::move(f), x->ann};
+  }
+  if (const auto* x = e.tryAs<DTuple>()) return DTuple{inlineAll(st, x->items), x->ann};
+  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, inlineAll(st, x->args), x->ann};
+  if (const auto* x = e.tryAs<DFunAp>()) return instantiation(st, x->fun, inlineAll(st, x->args), x->ann);
+  if (const auto* x = e.tryAs<DAggr>()) {
+    requireConstantDefault(x->agg);
+    const size_t mark = st.aggBound.size();
+    for (std::string& n : getNames(x->gen)) st.aggBound.push_back(std::move(n));
+    DExpr body = inlineExpr(st, *x->body);
+    std::vector<DExpr> conds = inlineAll(st, x->conds);
+    st.aggBound.resize(mark);
+    return DAggr{x->agg, std::move(body), x->gen, std::move(conds), x->ann};
+  }
+  if (const auto* x = e.tryAs<DVExp>()) {
+    // Only calls are replaced; a function used as a value would outlive its definition.
+    if (lookupFun(st, x->var.name))
+      throw UserError("user function " + x->var.name + " is used as a value in " + describeWhere(st) +
+                      "; only calls of user functions can be inlined");
+    return e;
+  }
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  throw InternalError("DCheckTerm is never made from source");
+}
+
+// Processes the local definitions and the body; the non-function definitions, and everything
+// lifted from them, go to the current pending list. Returns the processed body.
+DExpr inliningLet(State& st, const std::vector<DSmplDef>& defs, const DExpr& body) {
+  std::vector<DSmplDef> processed;
+  for (const DSmplDef& d : defs) {
+    DSmplDef p = inlineSmpl(st, d);
+    addFunDefBind(st, p);
+    processed.push_back(std::move(p));
+  }
+  std::vector<DSmplDef> kept;
+  for (const DSmplDef& p : processed)
+    if (!p.is<DDefFun>()) kept.push_back(p);
+  addVarBinds(st, kept);
+  DExpr out = inlineExpr(st, body);
+  for (const DSmplDef& d : defs) popFunDefBind(st, d);
+  return out;
+}
+
+DSmplDef inlineSmpl(State& st, const DSmplDef& d) {
+  const Where here(st, describeDef(d));
+  if (const auto* f = d.tryAs<DDefFun>()) {
+    saveVarBinds(st);
+    DExpr body = inliningLet(st, f->defs, f->body);
+    return DDefFun{f->name, f->params, getVarBinds(st), std::move(body), f->ann};
+  }
+  if (const auto* v = d.tryAs<DDefVar>())
+    return DDefVar{v->name, {}, inliningLet(st, v->defs, v->body), v->ann};
+  const DDefTuple& t = d.as<DDefTuple>();
+  return DDefTuple{t.names, {}, inliningLet(st, t.defs, t.body), t.ann};
+}
+
+// Vertex computations and initialisations own their flattened local list.
+template <class VertexDef>
+VertexDef inlineVertexDef(State& st, const VertexDef& d, const std::string& kind) {
+  const Where here(st, kind + " " + getName(d.name));
+  saveVarBinds(st);
+  DExpr body = inliningLet(st, d.defs, d.body);
+  return VertexDef{d.name, getVarBinds(st), std::move(body), d.ann};
+}
+
+DGroundDef inlineGround(State& st, const DGroundDef& g) {
+  if (const auto* x = g.tryAs<DGDefVC>())
+    return DGDefVC{inlineVertexDef(st, x->def, "vertex computation"), x->ann};
+  if (const auto* x = g.tryAs<DGDefVI>())
+    return DGDefVI{inlineVertexDef(st, x->def, "vertex initialisation"), x->ann};
+  if (const auto* x = g.tryAs<DGDefSmpl>()) return DGDefSmpl{inlineSmpl(st, x->def), x->ann};
+  if (const auto* x = g.tryAs<DGDefGV>()) {
+    checkGraphExpr(st, x->def.value, "graph variable " + x->def.name.name);
+    return g;
+  }
+  const DDefGraphFun& gf = g.as<DGDefGF>().def;
+  const std::string where = "graph function " + getName(gf.name);
+  for (const DDefGraphVar& v : gf.gvars) checkGraphExpr(st, v.value, where);
+  checkGraphExpr(st, gf.result, where);
+  return g;
+}
+
+// Returns the kept non-simple ground definitions; the simple ones go to the pending list.
+std::pair<std::vector<DGroundDef>, DGraphExpr> inliningLetG(State& st,
+                                                            const std::vector<DGroundDef>& gdefs,
+                                                            const DGraphExpr& body,
+                                                            const std::string& progName) {
+  std::vector<DGroundDef> processed;
+  for (const DGroundDef& g : gdefs) {
+    DGroundDef p = inlineGround(st, g);
+    addFunDefBindG(st, p);
+    processed.push_back(std::move(p));
+  }
+  checkGraphExpr(st, body, "the result of program " + progName);
+  for (const DGroundDef& g : gdefs) popFunDefBindG(st, g);
+  std::vector<DGroundDef> kept;
+  for (const DGroundDef& p : processed) {
+    const auto* s = p.tryAs<DGDefSmpl>();
+    if (!s) {
+      kept.push_back(p);
+    } else if (!s->def.is<DDefFun>()) {
+      addVarBinds(st, {s->def});
+    }
+  }
+  return {std::move(kept), body};
+}
+
+DProg inlineProg(State& st, const DProg& prog) {
+  for (const DGroundDef& g : prog.defs)
+    if (const auto* s = g.tryAs<DGDefSmpl>(); s && s->def.is<DDefFun>())
+      st.groundFuns.push_back(getName(s->def));
+  auto [kept, body] = inliningLetG(st, prog.defs, prog.result, getName(prog.name));
+  for (const DSmplDef& d : getVarBinds(st)) kept.push_back(DGDefSmpl{d, getData(d)});
+  return DProg{prog.name, std::move(kept), std::move(body), prog.ann};
+}
+
+std::pair<DProg, int64_t> inlineProgram(const DProg& prog, int64_t counter) {
+  State st;
+  st.i = counter;
+  st.vbds.emplace_back();  // the program-level list
+  DProg out = inlineProg(st, prog);
+  return {std::move(out), st.i};
+}
+
+}  // namespace
+
+}  // namespace lumbra

@@ -1,0 +1,458 @@
+#include "passes/type_instantiation.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ast/access.h"
+#include "ast/error.h"
+#include "ast/show.h"
+#include "ast/show_text.h"
+#include "passes/checker_services.h"
+#include "passes/pass_util.h"
+
+namespace lumbra {
+
+namespace {
+std::pair<DProg, int64_t> instantiateProgram(const DProg& prog, int64_t counter);
+}  // namespace
+
+std::pair<DProgramSpec, int64_t> runTypeInstantiation(const DProgramSpec& program, int64_t counter) {
+  auto [prog, next] = instantiateProgram(program.prog, counter);
+  DProgramSpec out = program;
+  out.prog = std::move(prog);
+  return {std::move(out), next};
+}
+
+namespace {
+
+using Names = std::vector<std::string>;
+using Instances = std::vector<std::pair<DTypeTerm, DGroundDef>>;  // most recent first
+
+// A definition in scope and the instances made of it so far.
+struct Entry {
+  Names names;
+  DGroundDef def;
+  Instances instances;
+};
+
+struct State {
+  int64_t i = 0;
+  std::vector<Entry> bds;  // innermost scope first
+  std::vector<size_t> ks;  // entries per open scope, innermost last
+};
+
+// ---- state operations ----
+
+void addBinds(State& st, std::vector<Entry> entries) {
+  st.ks.push_back(entries.size());
+  st.bds.insert(st.bds.begin(), std::make_move_iterator(entries.begin()),
+                std::make_move_iterator(entries.end()));
+}
+
+std::vector<Entry> popBinds(State& st) {
+  if (st.ks.empty()) throw InternalError("type instantiation: no scope to close");
+  const auto k = static_cast<std::ptrdiff_t>(st.ks.back());
+  st.ks.pop_back();
+  std::vector<Entry> out(std::make_move_iterator(st.bds.begin()),
+                         std::make_move_iterator(st.bds.begin() + k));
+  st.bds.erase(st.bds.begin(), st.bds.begin() + k);
+  return out;
+}
+
+void addBindsByDefs(State& st, const std::vector<DGroundDef>& gdefs) {
+  std::vector<Entry> entries;
+  for (const DGroundDef& g : gdefs) entries.push_back({getNames(g), g, {}});
+  addBinds(st, std::move(entries));
+}
+
+void addBindsByDefsS(State& st, const std::vector<DSmplDef>& defs) {
+  std::vector<Entry> entries;
+  for (const DSmplDef& d : defs) entries.push_back({getNames(d), DGDefSmpl{d, getData(d)}, {}});
+  addBinds(st, std::move(entries));
+}
+
+void addBindsByDefsV(State& st, const std::vector<DDefGraphVar>& gvars) {
+  std::vector<Entry> entries;
+  for (const DDefGraphVar& v : gvars) entries.push_back({getNames(v), DGDefGV{v, getData(v)}, {}});
+  addBinds(st, std::move(entries));
+}
+
+// The index of the first entry binding the name, and the reference's position in it.
+std::optional<std::pair<size_t, int>> lookupBind(const State& st, const std::string& name) {
+  for (size_t k = 0; k < st.bds.size(); ++k) {
+    const Names& ns = st.bds[k].names;
+    for (size_t j = 0; j < ns.size(); ++j)
+      if (ns[j] == name) return std::make_pair(k, ns.size() == 1 ? -1 : static_cast<int>(j));
+  }
+  return std::nullopt;
+}
+
+// The type of a definition at a position: the whole type, or a component of a tuple type.
+DTypeTerm typeAt(int pos, const DTypeTerm& t) {
+  if (pos < 0) return t;
+  const std::vector<DTypeTerm>& parts = getTupleTypes(t);
+  if (static_cast<size_t>(pos) >= parts.size())
+    throw InternalError("type instantiation: position beyond the tuple type");
+  return parts[static_cast<size_t>(pos)];
+}
+
+const DGroundDef* lookupAt(int pos, const DTypeTerm& type, const Instances& instances) {
+  for (const auto& [t, def] : instances)
+    if (typeAt(pos, t) == type) return &def;
+  return nullptr;
+}
+
+void addNewBind(State& st, const std::string& name, const DGroundDef& instance) {
+  for (Entry& e : st.bds)
+    if (containsName(e.names, name)) {
+      e.instances.insert(e.instances.begin(), {getType(instance), instance});
+      return;
+    }
+  throw InternalError("type instantiation: no entry for " + name);
+}
+
+std::string getNewName(State& st, const std::string& x) {
+  auto [name, next] = genNewName(st.i, getBaseName(x));
+  st.i = next;
+  return name;
+}
+
+std::vector<DSmplDef> makeDefs(const std::vector<Entry>& entries) {
+  std::vector<DSmplDef> out;
+  for (const Entry& e : entries)
+    for (const auto& [t, inst] : e.instances) {
+      const auto* s = inst.tryAs<DGDefSmpl>();
+      if (!s) throw InternalError("type instantiation: a local instance is not a simple definition");
+      out.push_back(s->def);
+    }
+  return out;
+}
+
+std::vector<DDefGraphVar> makeDefsGV(const std::vector<Entry>& entries) {
+  std::vector<DDefGraphVar> out;
+  for (const Entry& e : entries)
+    for (const auto& [t, inst] : e.instances) {
+      const auto* v = inst.tryAs<DGDefGV>();
+      if (!v) throw InternalError("type instantiation: a graph-variable instance is not one");
+      out.push_back(v->def);
+    }
+  return out;
+}
+
+// ---- renaming inside copies ----
+
+using NameMap = std::vector<std::pair<std::string, std::string>>;
+
+const std::string* lookupName(const NameMap& m, const std::string& name) {
+  for (const auto& [from, to] : m)
+    if (from == name) return &to;
+  return nullptr;
+}
+
+DExpr replaceNames(const NameMap& m, const DExpr& e);
+
+std::vector<DExpr> replaceAll(const NameMap& m, const std::vector<DExpr>& es) {
+  std::vector<DExpr> out;
+  for (const DExpr& x : es) out.push_back(replaceNames(m, x));
+  return out;
+}
+
+DExpr replaceNames(const NameMap& m, const DExpr& e) {
+  if (const auto* x = e.tryAs<DVExp>()) {
+    if (const std::string* n = lookupName(m, x->var.name)) return DVExp{DVar{*n, x->var.ann}, x->ann};
+    return e;
+  }
+  if (const auto* x = e.tryAs<DIf>())
+    return DIf{replaceNames(m, *x->cond), replaceNames(m, *x->thenE), replaceNames(m, *x->elseE),
+               x->ann};
+  if (const auto* x = e.tryAs<DTuple>()) return DTuple{replaceAll(m, x->items), x->ann};
+  if (const auto* x = e.tryAs<DFunAp>()) return DFunAp{x->fun, replaceAll(m, x->args), x->ann};
+  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, replaceAll(m, x->args), x->ann};
+  if (const auto* x = e.tryAs<DAggr>())
+    return DAggr{x->agg, replaceNames(m, *x->body), x->gen, replaceAll(m, x->conds), x->ann};
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  throw InternalError("DCheckTerm is never made from source");
+}
+
+DVar replaceNamesV(const NameMap& m, const DVar& v) {
+  const std::string* n = lookupName(m, v.name);
+  return n ? DVar{*n, v.ann} : v;
+}
+
+DFun replaceNamesF(const NameMap& m, const DFun& f) {
+  const auto* named = f.tryAs<DFunName>();
+  if (!named) throw InternalError("type instantiation: an operator names a graph combinator's function");
+  const std::string* n = lookupName(m, named->name);
+  return n ? DFunName{*n, named->ann} : f;
+}
+
+// Termination conditions of a copied graph function are not renamed; one that refers to the
+// function's parameter or one of its graph variables would keep the old, unbound name.
+void checkTerminationKeepsNames(const NameMap& m, const DTermination& t, const std::string& fun) {
+  const DExpr* e = nullptr;
+  if (const auto* i = t.tryAs<DTermI>()) e = &i->count;
+  if (const auto* u = t.tryAs<DTermU>()) e = &u->pred;
+  if (!e) return;
+  Names old;
+  for (const auto& [from, to] : m) old.push_back(from);
+  if (auto n = firstFreeMention(*e, old))
+    throw UserError("a termination condition in graph function " + fun + " refers to " + *n +
+                    ", which is renamed when the graph function is copied; termination conditions "
+                    "may not refer to the graph function's parameter or graph variables");
+}
+
+DGraphExpr replaceNamesG(const NameMap& m, const DGraphExpr& g, const std::string& fun) {
+  if (const auto* p = g.tryAs<DPregel>()) {
+    checkTerminationKeepsNames(m, p->term, fun);
+    return DPregel{replaceNamesF(m, p->init), replaceNamesF(m, p->step), p->term,
+                   replaceNamesG(m, *p->input, fun), p->ann};
+  }
+  if (const auto* x = g.tryAs<DGMap>())
+    return DGMap{replaceNamesF(m, x->fun), replaceNamesG(m, *x->input, fun), x->ann};
+  if (const auto* x = g.tryAs<DGZip>())
+    return DGZip{replaceNamesG(m, *x->first, fun), replaceNamesG(m, *x->second, fun), x->ann};
+  if (const auto* x = g.tryAs<DGIter>()) {
+    checkTerminationKeepsNames(m, x->term, fun);
+    return DGIter{replaceNamesF(m, x->first), replaceNamesF(m, x->second), x->term,
+                  replaceNamesG(m, *x->input, fun), x->ann};
+  }
+  const DGVar& v = g.as<DGVar>();
+  return DGVar{replaceNamesV(m, v.var), v.ann};
+}
+
+DDefGraphVar replaceNamesGV(const NameMap& m, const DDefGraphVar& d, const std::string& fun) {
+  return DDefGraphVar{d.name, replaceNamesG(m, d.value, fun), d.ann};
+}
+
+// ---- fresh names for copies ----
+
+DVar refreshNames(State& st, const DVar& v) { return DVar{getNewName(st, v.name), v.ann}; }
+
+DFun refreshNames(State& st, const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>()) return DFunName{getNewName(st, named->name), named->ann};
+  const DBinOp& op = f.as<DBinOp>();
+  return DBinOp{getNewName(st, op.op), op.ann};
+}
+
+DSmplDef refreshNames(State& st, const DSmplDef& d) {
+  if (const auto* v = d.tryAs<DDefVar>(); v && v->defs.empty()) {
+    DVar name = refreshNames(st, v->name);
+    const NameMap m{{v->name.name, name.name}};
+    return DDefVar{std::move(name), {}, replaceNames(m, v->body), v->ann};
+  }
+  if (const auto* t = d.tryAs<DDefTuple>(); t && t->defs.empty()) {
+    std::vector<DVar> names;
+    NameMap m;
+    for (const DVar& v : t->names) {
+      names.push_back(refreshNames(st, v));
+      m.emplace_back(v.name, names.back().name);
+    }
+    return DDefTuple{std::move(names), {}, replaceNames(m, t->body), t->ann};
+  }
+  throw UserError("something wrong in refreshNames : x = " + show(d));
+}
+
+DDefVertComp refreshNames(State& st, const DDefVertComp& d) {
+  return DDefVertComp{refreshNames(st, d.name), d.defs, d.body, d.ann};
+}
+
+DDefVertInit refreshNames(State& st, const DDefVertInit& d) {
+  return DDefVertInit{refreshNames(st, d.name), d.defs, d.body, d.ann};
+}
+
+DDefGraphVar refreshNames(State& st, const DDefGraphVar& d) {
+  return DDefGraphVar{refreshNames(st, d.name), d.value, d.ann};
+}
+
+DDefGraphFun refreshNames(State& st, const DDefGraphFun& d) {
+  DFun name = refreshNames(st, d.name);
+  DVar param = refreshNames(st, d.param);
+  NameMap m{{getName(d.name), getName(name)}, {d.param.name, param.name}};
+  std::vector<DDefGraphVar> renamed;
+  for (const DDefGraphVar& v : d.gvars) {
+    renamed.push_back(refreshNames(st, v));
+    m.emplace_back(v.name.name, renamed.back().name.name);
+  }
+  const std::string fun = getName(d.name);
+  std::vector<DDefGraphVar> gvars;
+  for (const DDefGraphVar& v : renamed) gvars.push_back(replaceNamesGV(m, v, fun));
+  return DDefGraphFun{std::move(name), std::move(param), std::move(gvars),
+                      replaceNamesG(m, d.result, fun), d.ann};
+}
+
+DGroundDef refreshNames(State& st, const DGroundDef& g) {
+  return std::visit([&](const auto& w) -> DGroundDef {
+    auto out = w;
+    out.def = refreshNames(st, w.def);
+    return out;
+  }, g.v);
+}
+
+// The definition with its type at the position unified with the reference's type and the
+// solution applied to every annotation in it; or the solver's failure text.
+std::variant<DGroundDef, std::string> unifyUpdate(const DGroundDef& def, int pos, const DTypeTerm& type) {
+  const UnifyResult solved = unifyP({{typeAt(pos, getType(def)), type}});
+  if (!solved.ok()) return *solved.failure;
+  return mapData(applyToTypes(solved.subst), def);
+}
+
+// ---- the traversal ----
+
+DExpr instExpr(State& st, const DExpr& e);
+DGraphExpr instGraph(State& st, const DGraphExpr& g);
+DGroundDef instGround(State& st, const DGroundDef& g);
+
+std::string nameAt(const DGroundDef& def, int pos) {
+  return getNames(def).at(static_cast<size_t>(pos < 0 ? 0 : pos));
+}
+
+// The name that a reference to `name` annotated with `a` takes.
+std::string instantiation(State& st, const std::string& name, const Ann& a) {
+  const auto found = lookupBind(st, name);
+  if (!found) return name;
+  const auto [index, pos] = *found;
+  const DTypeTerm U = getType(a);
+  const DGroundDef def = st.bds[index].def;
+  const Instances before = st.bds[index].instances;
+
+  if (def.is<DGDefGF>()) {
+    const DGroundDef copy = refreshNames(st, def);
+    auto updated = unifyUpdate(copy, -1, U);
+    if (const auto* failure = std::get_if<std::string>(&updated))
+      throw UserError(*failure + "\nerror during unifying " + show(copy) + " and " + show(U) +
+                      "\nv=" + showText(name) + "\na=" + show(a));
+    const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+    addNewBind(st, name, inst);
+    return getName(inst);
+  }
+  if (const DGroundDef* inst = lookupAt(pos, U, before)) return nameAt(*inst, pos);
+  if (typeAt(pos, getType(def)) == U) {
+    addNewBind(st, name, instGround(st, def));
+    return name;
+  }
+  const DGroundDef copy = refreshNames(st, def);
+  auto updated = unifyUpdate(copy, pos, U);
+  if (const auto* failure = std::get_if<std::string>(&updated))
+    throw UserError(*failure + "\nerror during unifying2 " + show(copy) + " and " + show(U) +
+                    "\nv=" + showText(name) + "\na=" + show(a) + "\nins=" + show(before) +
+                    "\npos=" + std::to_string(pos));
+  const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+  addNewBind(st, name, inst);
+  return nameAt(inst, pos);
+}
+
+DVar instVar(State& st, const DVar& v) { return DVar{instantiation(st, v.name, v.ann), v.ann}; }
+
+DFun instFun(State& st, const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>())
+    return DFunName{instantiation(st, named->name, named->ann), named->ann};
+  const DBinOp& op = f.as<DBinOp>();
+  return DBinOp{instantiation(st, op.op, op.ann), op.ann};
+}
+
+std::vector<DExpr> instAll(State& st, const std::vector<DExpr>& es) {
+  std::vector<DExpr> out;
+  for (const DExpr& x : es) out.push_back(instExpr(st, x));
+  return out;
+}
+
+DExpr instExpr(State& st, const DExpr& e) {
+  if (const auto* x = e.tryAs<DIf>()) {
+    DExpr c = instExpr(st, *x->cond);
+    DExpr t = instExpr(st, *x->thenE);
+    DExpr f = instExpr(st, *x->elseE);
+    return DIf{std::move(c), std::move(t), std::move(f), x->ann};
+  }
+  if (const auto* x = e.tryAs<DTuple>()) return DTuple{instAll(st, x->items), x->ann};
+  if (const auto* x = e.tryAs<DFunAp>()) {
+    DFun f = instFun(st, x->fun);
+    return DFunAp{std::move(f), instAll(st, x->args), x->ann};
+  }
+  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, instAll(st, x->args), x->ann};
+  if (const auto* x = e.tryAs<DAggr>()) {
+    requireConstantDefault(x->agg);
+    DExpr body = instExpr(st, *x->body);
+    return DAggr{x->agg, std::move(body), x->gen, instAll(st, x->conds), x->ann};
+  }
+  if (const auto* x = e.tryAs<DVExp>()) return DVExp{instVar(st, x->var), x->ann};
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  throw InternalError("DCheckTerm is never made from source");
+}
+
+DTermination instTerm(State& st, const DTermination& t) {
+  if (const auto* i = t.tryAs<DTermI>()) return DTermI{instExpr(st, i->count), i->ann};
+  if (const auto* u = t.tryAs<DTermU>()) return DTermU{instExpr(st, u->pred), u->ann};
+  if (t.is<DTermV2H>()) throw InternalError("DTermV2H is never made from source");
+  return t;
+}
+
+DGraphExpr instGraph(State& st, const DGraphExpr& g) {
+  if (const auto* p = g.tryAs<DPregel>()) {
+    DFun init = instFun(st, p->init);
+    DFun step = instFun(st, p->step);
+    DTermination term = instTerm(st, p->term);
+    return DPregel{std::move(init), std::move(step), std::move(term), instGraph(st, *p->input), p->ann};
+  }
+  if (const auto* x = g.tryAs<DGIter>()) {
+    DFun first = instFun(st, x->first);
+    DFun second = instFun(st, x->second);
+    DTermination term = instTerm(st, x->term);
+    return DGIter{std::move(first), std::move(second), std::move(term), instGraph(st, *x->input), x->ann};
+  }
+  if (const auto* x = g.tryAs<DGMap>()) {
+    DFun f = instFun(st, x->fun);
+    return DGMap{std::move(f), instGraph(st, *x->input), x->ann};
+  }
+  if (const auto* x = g.tryAs<DGZip>()) {
+    DGraphExpr first = instGraph(st, *x->first);
+    return DGZip{std::move(first), instGraph(st, *x->second), x->ann};
+  }
+  const DGVar& v = g.as<DGVar>();
+  return DGVar{instVar(st, v.var), v.ann};
+}
+
+// The body is traversed with the locals in scope; the locals become their instances.
+template <class Def>
+Def instLocals(State& st, Def d) {
+  addBindsByDefsS(st, d.defs);
+  d.body = instExpr(st, d.body);
+  d.defs = makeDefs(popBinds(st));
+  return d;
+}
+
+DSmplDef instSmpl(State& st, const DSmplDef& d) {
+  return std::visit([&](const auto& x) -> DSmplDef { return instLocals(st, x); }, d.v);
+}
+
+DDefGraphFun instGraphFun(State& st, DDefGraphFun d) {
+  addBindsByDefsV(st, d.gvars);
+  d.result = instGraph(st, d.result);
+  d.gvars = makeDefsGV(popBinds(st));
+  return d;
+}
+
+DGroundDef instGround(State& st, const DGroundDef& g) {
+  if (const auto* x = g.tryAs<DGDefVC>()) return DGDefVC{instLocals(st, x->def), x->ann};
+  if (const auto* x = g.tryAs<DGDefVI>()) return DGDefVI{instLocals(st, x->def), x->ann};
+  if (const auto* x = g.tryAs<DGDefSmpl>()) return DGDefSmpl{instSmpl(st, x->def), x->ann};
+  if (const auto* x = g.tryAs<DGDefGV>())
+    return DGDefGV{DDefGraphVar{x->def.name, instGraph(st, x->def.value), x->def.ann}, x->ann};
+  const DGDefGF& gf = g.as<DGDefGF>();
+  return DGDefGF{instGraphFun(st, gf.def), gf.ann};
+}
+
+std::pair<DProg, int64_t> instantiateProgram(const DProg& prog, int64_t counter) {
+  State st;
+  st.i = counter;
+  addBindsByDefs(st, prog.defs);
+  DGraphExpr result = instGraph(st, prog.result);
+  std::vector<DGroundDef> defs;
+  for (const Entry& e : popBinds(st))
+    for (const auto& [t, inst] : e.instances) defs.push_back(inst);
+  return {DProg{prog.name, std::move(defs), std::move(result), prog.ann}, st.i};
+}
+
+}  // namespace
+
+}  // namespace lumbra
