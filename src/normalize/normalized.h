@@ -9,6 +9,8 @@
 
 #include "ast/options.h"
 #include "ast/tree.h"
+#include "normalize/graph_var_env.h"
+#include "normalize/pipeline.h"
 
 namespace lumbra {
 
@@ -36,7 +38,9 @@ struct DNormalized {
 DNormalized normalizationAllP(const DProgramSpec& program, const Option& options);
 
 // The normalized program of a stage-11 program and the counter after stage 9.
-DNormalized makeNormalizedData(const std::pair<DProgramSpec, int64_t>& programAndCounter);
+DNormalized makeNormalizedData(const NormResult& normalized);
+// The same from the program and the final state of its graph-variable extraction.
+DNormalized makeNormalizedDataFrom(const DProgramSpec& program, const DEnvGV& env);
 
 // A type term as a declared type; every node annotated with the term it was made from.
 DType buildTypeAST(const DTypeTerm& t);

@@ -27,7 +27,8 @@ Lines genF0(const std::string& p, int64_t initial, const std::vector<DRecordSpec
 }  // namespace
 
 std::pair<std::string, std::string> printNStrP(const DNormalized& normalized) {
-  const std::string name = getFName(normalized) + "__N" + std::to_string(numNormStages - 1) + ".lmb";
+  const std::string name =
+      getFName(normalized) + "__N" + std::to_string(numNormStages - 1) + ".lmb";
   std::string text;
   for (const std::string& line : ppN(normalized)) text += line + "\n";
   return {name, text};
@@ -53,8 +54,10 @@ Lines ppN(const DNormalized& normalized) {
   out.push_back(p + " g = ");
   std::vector<Lines> items;
   for (const DSmplDef& d : normalized.globalDefs) items.push_back(ppSmplDef(d));
-  for (const NPhase& phase : normalized.phases) items.push_back(genFtX(p, normalized.iterPhaseIds, phase));
-  items.push_back(genFt(p, normalized.phases, normalized.iterPhaseIds, normalized.transitions, merged));
+  for (const NPhase& phase : normalized.phases)
+    items.push_back(genFtX(p, normalized.iterPhaseIds, phase));
+  items.push_back(
+      genFt(p, normalized.phases, normalized.iterPhaseIds, normalized.transitions, merged));
   items.push_back(genF0(p, initial, records, merged));
   Lines body = indentWith("let ", addSemicolon(items));
   body.push_back("in lumbra f0 ft Fix g");
@@ -71,7 +74,8 @@ Lines append(Lines a, const Lines& b) {
 }
 
 int64_t initialPhase(const DNormalized& n) {
-  if (n.initPhases.size() != 1) throw InternalError("a normalized program needs exactly one initial phase");
+  if (n.initPhases.size() != 1)
+    throw InternalError("a normalized program needs exactly one initial phase");
   return n.initPhases.front();
 }
 
@@ -141,17 +145,16 @@ Lines genFtX(const std::string& p, const std::vector<int64_t>& iters, const NPha
       "d", {}, expIf(expEq(expFieldAcc("prev", "v", {steps}), expInt(0)), init.body, step.body)));
   defs = concatDefs(std::move(defs), judge.defs);
   defs.push_back(defVar("end", {}, judge.body));
-  return ppDefVertComp(
-      defVertComp("ft_" + n, std::move(defs), expConstructor("Pair", {expVar("end"), expVar("d")})));
+  return ppDefVertComp(defVertComp("ft_" + n, std::move(defs),
+                                   expConstructor("Pair", {expVar("end"), expVar("d")})));
 }
 
 Lines genFt0(const std::string& p, const NPhase& phase) {
   const std::string& n = phaseName(phase);
-  return ppSmplDef(defVar(
-      "d_" + n, {},
-      expIf(expEq(prevPhase(p), expInt(phaseId(phase))),
-            expFun("ft_" + n, {expVar("v"), expVar("prev"), expVar("curr")}),
-            expFieldAcc("prev", "v", {mkField(n)}))));
+  return ppSmplDef(defVar("d_" + n, {},
+                          expIf(expEq(prevPhase(p), expInt(phaseId(phase))),
+                                expFun("ft_" + n, {expVar("v"), expVar("prev"), expVar("curr")}),
+                                expFieldAcc("prev", "v", {mkField(n)}))));
 }
 
 Lines genEnd(const std::string& p, const std::vector<NPhase>& phases) {
@@ -165,9 +168,10 @@ Lines genEnd(const std::string& p, const std::vector<NPhase>& phases) {
 Lines genStep(const std::string& p, const std::vector<NPhase>& phases) {
   const DExpr samePhase = expAnd(expFun("not", {expEq(prevPhase(p), expInt(maxpid(phases)))}),
                                  expEq(prevPhase(p), expFieldAcc("curr", "v", {fieldPhase(p)})));
-  return ppSmplDef(defVar(
-      "step'", {},
-      expIf(samePhase, expBin("+", expFieldAcc("prev", "v", {fieldStep(p)}), expInt(1)), expInt(0))));
+  return ppSmplDef(
+      defVar("step'", {},
+             expIf(samePhase, expBin("+", expFieldAcc("prev", "v", {fieldStep(p)}), expInt(1)),
+                   expInt(0))));
 }
 
 // The k-th target of every phase (0: stay, 1: next), the end id where a phase has none.
@@ -187,9 +191,9 @@ Lines genPhase(const std::string& p, const std::vector<NPhase>& phases,
   return addSemicolon({
       ppSmplDef(defFun("next", {"pid"}, {}, targetChain(transitions, 1, end))),
       ppSmplDef(defFun("stay", {"pid"}, {}, targetChain(transitions, 0, end))),
-      ppSmplDef(defVar("phase'", {},
-                       expIf(expVar("p_end"), expFun("next", {prevPhase(p)}),
-                             expFun("stay", {prevPhase(p)})))),
+      ppSmplDef(defVar(
+          "phase'", {},
+          expIf(expVar("p_end"), expFun("next", {prevPhase(p)}), expFun("stay", {prevPhase(p)})))),
   });
 }
 
@@ -204,7 +208,8 @@ Lines genStepX(const std::string& p, const std::vector<NPhase>& phases, int64_t 
 }
 
 void requireTwoFields(const DRecordSpec& merged) {
-  if (merged.fieldTypes.size() < 2) throw InternalError("the merged vertex record lacks its first two fields");
+  if (merged.fieldTypes.size() < 2)
+    throw InternalError("the merged vertex record lacks its first two fields");
 }
 
 std::string genFtBody(const std::string& p, const std::vector<NPhase>& phases,

@@ -93,7 +93,9 @@ Indices findIndex2(const NameTable& names, const std::string& name) {
   return {};
 }
 
-void appendTo(Indices& out, const Indices& more) { out.insert(out.end(), more.begin(), more.end()); }
+void appendTo(Indices& out, const Indices& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
 
 bool isPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& list) {
   return prefix.size() <= list.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
@@ -126,8 +128,7 @@ Indices genDepsCurr(const DepsContext& ctx, const std::vector<DField>& fields) {
 }
 
 Indices genDeps(const DepsContext& ctx, const DExpr& e) {
-  if (const auto* x = e.tryAs<DIf>())
-    return genDepsAll(ctx, {*x->cond, *x->thenE, *x->elseE});
+  if (const auto* x = e.tryAs<DIf>()) return genDepsAll(ctx, {*x->cond, *x->thenE, *x->elseE});
   if (const auto* x = e.tryAs<DTuple>()) return genDepsAll(ctx, x->items);
   if (const auto* x = e.tryAs<DConsAp>()) return genDepsAll(ctx, x->args);
   if (const auto* x = e.tryAs<DFunAp>()) return genDepsAll(ctx, x->args, genDeps(ctx, x->fun));
@@ -158,7 +159,8 @@ Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
 FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
   const auto recur = [&](const DExpr& x) { return genRecordDepsP(table, names, x); };
   if (const auto* x = e.tryAs<DConsAp>()) {
-    const auto fields = lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
+    const auto fields =
+        lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
     if (!fields) throw InternalError("no record declaration for the constructor " + x->cons.name);
     FieldDeps out;
     for (size_t i = 0; i < x->args.size() && i < fields->second.size(); ++i)

@@ -23,6 +23,6 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
 // The result dependency list of a computation body whose local definitions bind `names`:
 // per part of the result (a field path from it), the indices of the local definitions it uses.
 FieldDeps genRecordDepsP(const RecordFieldTable& table,
-                          const std::vector<std::vector<std::string>>& names, const DExpr& body);
+                         const std::vector<std::vector<std::string>>& names, const DExpr& body);
 
 }  // namespace lumbra

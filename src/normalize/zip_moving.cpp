@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-
 namespace lumbra {
 
 namespace {
@@ -86,10 +85,13 @@ bool isUsed(const std::string& name, const DDefGraphVar& d) { return refersTo(na
 
 // The expression with every graph-argument reference to the name replaced by the zip.
 DGraphExpr replaceGraphVar(const std::string& name, const DGraphExpr& zip, const DGraphExpr& e) {
-  const auto sub = [&](const Box<DGraphExpr>& g) { return Box<DGraphExpr>(replaceGraphVar(name, zip, *g)); };
+  const auto sub = [&](const Box<DGraphExpr>& g) {
+    return Box<DGraphExpr>(replaceGraphVar(name, zip, *g));
+  };
   if (const auto* x = e.tryAs<DGVar>()) return x->var.name == name ? zip : e;
   if (const auto* x = e.tryAs<DGZip>()) return DGZip{sub(x->first), sub(x->second), x->ann};
-  if (const auto* x = e.tryAs<DPregel>()) return DPregel{x->init, x->step, x->term, sub(x->input), x->ann};
+  if (const auto* x = e.tryAs<DPregel>())
+    return DPregel{x->init, x->step, x->term, sub(x->input), x->ann};
   if (const auto* x = e.tryAs<DGMap>()) return DGMap{x->fun, sub(x->input), x->ann};
   const DGIter& x = e.as<DGIter>();
   return DGIter{x.first, x.second, x.term, sub(x.input), x.ann};

@@ -32,7 +32,8 @@ DNormalized singlePhase() {
       "main",
       {},
       {record("Node", {{"dist", tInt()}, {"ok", tBool()}})},
-      {record("NData_main", {{"phase_main", tInt()}, {"step_main", tInt()}, {"data_r", tPair(tInt())}}),
+      {record("NData_main",
+              {{"phase_main", tInt()}, {"step_main", tInt()}, {"data_r", tPair(tInt())}}),
        {-1, -1, 0}},
       {{0, "r", init, step, judge}},
       {{0, {{{}, 0}}}},
@@ -44,52 +45,53 @@ DNormalized singlePhase() {
 TEST(PrintNStr, SinglePhaseProgram) {
   const auto [name, text] = printNStrP(singlePhase());
   EXPECT_EQ(name, "main__N10.lmb");
-  EXPECT_EQ(text,
-            "data NData_main = NData_main{phase_main::Int, step_main::Int, data_r::(Pair Bool Int)} "
-            "deriving (Eq, Show)\n"
-            "data Node = Node{dist::Int, ok::Bool} deriving (Eq, Show)\n"
-            "main g = \n"
-            "  let k = \n"
-            "        3;\n"
-            "      ft_r v prev curr = \n"
-            "        let a = \n"
-            "              1;\n"
-            "            d = \n"
-            "              if (prev v.^step_main) == (0)\n"
-            "              then a\n"
-            "              else a;\n"
-            "            end = \n"
-            "              True\n"
-            "        in Pair (end) (d);\n"
-            "      ft v prev curr = \n"
-            "        let d_r = \n"
-            "              if (prev v.^phase_main) == (0)\n"
-            "              then ft_r (v) (prev) (curr)\n"
-            "              else prev v.^data_r;\n"
-            "            p_end = \n"
-            "              if (prev v.^phase_main) == (0)\n"
-            "              then curr v.^data_r.^_fst\n"
-            "              else False;\n"
-            "            step' = \n"
-            "              if (not ((prev v.^phase_main) == (1))) && "
-            "((prev v.^phase_main) == (curr v.^phase_main))\n"
-            "              then (prev v.^step_main) + (1)\n"
-            "              else 0;\n"
-            "            next pid = \n"
-            "              if (pid) == (0)\n"
-            "              then 1\n"
-            "              else 1;\n"
-            "            stay pid = \n"
-            "              if (pid) == (0)\n"
-            "              then 0\n"
-            "              else 1;\n"
-            "            phase' = \n"
-            "              if p_end\n"
-            "              then next (prev v.^phase_main)\n"
-            "              else stay (prev v.^phase_main)\n"
-            "        in NData_main phase' step' d_r;\n"
-            "      f0 v = NData_main 0 0 (Pair False 0)\n"
-            "  in lumbra f0 ft Fix g\n");
+  EXPECT_EQ(
+      text,
+      "data NData_main = NData_main{phase_main::Int, step_main::Int, data_r::(Pair Bool Int)} "
+      "deriving (Eq, Show)\n"
+      "data Node = Node{dist::Int, ok::Bool} deriving (Eq, Show)\n"
+      "main g = \n"
+      "  let k = \n"
+      "        3;\n"
+      "      ft_r v prev curr = \n"
+      "        let a = \n"
+      "              1;\n"
+      "            d = \n"
+      "              if (prev v.^step_main) == (0)\n"
+      "              then a\n"
+      "              else a;\n"
+      "            end = \n"
+      "              True\n"
+      "        in Pair (end) (d);\n"
+      "      ft v prev curr = \n"
+      "        let d_r = \n"
+      "              if (prev v.^phase_main) == (0)\n"
+      "              then ft_r (v) (prev) (curr)\n"
+      "              else prev v.^data_r;\n"
+      "            p_end = \n"
+      "              if (prev v.^phase_main) == (0)\n"
+      "              then curr v.^data_r.^_fst\n"
+      "              else False;\n"
+      "            step' = \n"
+      "              if (not ((prev v.^phase_main) == (1))) && "
+      "((prev v.^phase_main) == (curr v.^phase_main))\n"
+      "              then (prev v.^step_main) + (1)\n"
+      "              else 0;\n"
+      "            next pid = \n"
+      "              if (pid) == (0)\n"
+      "              then 1\n"
+      "              else 1;\n"
+      "            stay pid = \n"
+      "              if (pid) == (0)\n"
+      "              then 0\n"
+      "              else 1;\n"
+      "            phase' = \n"
+      "              if p_end\n"
+      "              then next (prev v.^phase_main)\n"
+      "              else stay (prev v.^phase_main)\n"
+      "        in NData_main phase' step' d_r;\n"
+      "      f0 v = NData_main 0 0 (Pair False 0)\n"
+      "  in lumbra f0 ft Fix g\n");
 }
 
 // Phase a of record type Node, then the iteration phase v, whose vertex type is a tuple.

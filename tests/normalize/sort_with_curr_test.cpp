@@ -33,7 +33,9 @@ DExpr sumOfCurrA() {
   return expAggr("sum", expFieldAcc("curr", "u", {"data_n", "_snd", "a"}), "is", {});
 }
 // (prev v.^data_n.^_snd.^b) + 1
-DExpr prevBPlusOne() { return expBin("+", expFieldAcc("prev", "v", {"data_n", "_snd", "b"}), expInt(1)); }
+DExpr prevBPlusOne() {
+  return expBin("+", expFieldAcc("prev", "v", {"data_n", "_snd", "b"}), expInt(1));
+}
 
 TEST(SortWithCurr, OrdersByNamesAndByReadsOfTheOwnValue) {
   const struct {
@@ -46,15 +48,16 @@ TEST(SortWithCurr, OrdersByNamesAndByReadsOfTheOwnValue) {
        defVertComp("f", {defVar("x", {}, expInt(1)), defVar("y", {}, expInt(2))}, expVar("x")),
        {"y", "x"}},
       {"a use by name",
-       defVertComp("f",
-                   {defVar("a", {}, expInt(1)), defVar("b", {}, expBin("+", expVar("a"), expInt(1))),
-                    defVar("c", {}, expInt(2))},
-                   expVar("a")),
+       defVertComp(
+           "f",
+           {defVar("a", {}, expInt(1)), defVar("b", {}, expBin("+", expVar("a"), expInt(1))),
+            defVar("c", {}, expInt(2))},
+           expVar("a")),
        {"c", "a", "b"}},
       {"a freed dependency is taken before the items already waiting",
        defVertComp("f",
-                   {defVar("a", {}, expInt(1)), defVar("b", {}, expInt(2)), defVar("c", {}, expVar("a")),
-                    defVar("d", {}, expVar("b"))},
+                   {defVar("a", {}, expInt(1)), defVar("b", {}, expInt(2)),
+                    defVar("c", {}, expVar("a")), defVar("d", {}, expVar("b"))},
                    expVar("a")),
        {"b", "d", "a", "c"}},
       {"a read of field a through curr follows the definition computing a",
@@ -97,9 +100,9 @@ TEST(SortWithCurr, JudgeReadsOfTheValueDependOnNothingAndItsBodyIsNotExamined) {
   // only when some definition reads the ended flag through curr.
   const DExpr changed = expEq(expFieldAcc("prev", "v", {"data_n", "_snd"}),
                               expFieldAcc("curr", "v", {"data_n", "_snd"}));
-  const DDefVertComp judge = defVertComp(
-      "n_judge", {defVar("x", {}, changed), defVar("y", {}, expInt(1))},
-      expBin("&&", expVar("x"), expFieldAcc("curr", "v", {"data_n", "_snd", "a"})));
+  const DDefVertComp judge =
+      defVertComp("n_judge", {defVar("x", {}, changed), defVar("y", {}, expInt(1))},
+                  expBin("&&", expVar("x"), expFieldAcc("curr", "v", {"data_n", "_snd", "a"})));
   EXPECT_EQ(defNames(sortWithCurr(kTable, kFst, judge)), (std::vector<std::string>{"y", "x"}));
   // The same definitions as a step: the read through _snd now needs the body's parts.
   EXPECT_EQ(userMessage(kTable, kSnd, judge),
@@ -107,11 +110,10 @@ TEST(SortWithCurr, JudgeReadsOfTheValueDependOnNothingAndItsBodyIsNotExamined) {
 }
 
 TEST(SortWithCurr, ReadOfAPartTheBodyDoesNotBuild) {
-  const DDefVertComp c =
-      defVertComp("f",
-                  {defVar("s", {}, expFieldAcc("curr", "v", {"data_n", "_snd"})),
-                   defVar("t", {}, expInt(1))},
-                  expConstructor("N", {expVar("t"), expVar("s")}));
+  const DDefVertComp c = defVertComp(
+      "f",
+      {defVar("s", {}, expFieldAcc("curr", "v", {"data_n", "_snd"})), defVar("t", {}, expInt(1))},
+      expConstructor("N", {expVar("t"), expVar("s")}));
   EXPECT_EQ(userMessage(kTable, kSnd, c),
             "Something wrong! not found [] in [([\"a\"],[1]),([\"b\"],[0])]");
 }

@@ -13,11 +13,16 @@ DGraphExpr gmap(DGraphExpr g) { return DGMap{DFunName{"f", ""}, std::move(g), ""
 DGraphExpr loop(DGraphExpr g) {
   return DPregel{DFunName{"i", ""}, DFunName{"s", ""}, DTermF{""}, std::move(g), ""};
 }
-DDefGraphVar defGV(const std::string& n, DGraphExpr e) { return DDefGraphVar{DVar{n, ""}, std::move(e), "d"}; }
+DDefGraphVar defGV(const std::string& n, DGraphExpr e) {
+  return DDefGraphVar{DVar{n, ""}, std::move(e), "d"};
+}
 // The wrapper's own annotation differs from the definition's, to see which one survives.
-DGroundDef ground(const std::string& n, DGraphExpr e) { return DGDefGV{defGV(n, std::move(e)), "w"}; }
+DGroundDef ground(const std::string& n, DGraphExpr e) {
+  return DGDefGV{defGV(n, std::move(e)), "w"};
+}
 DGroundDef kept(const std::string& n, DGraphExpr e) { return DGDefGV{defGV(n, std::move(e)), "d"}; }
-const DGroundDef kInit = DGDefVI{DDefVertInit{DFunName{"f", ""}, {}, DCExp{DCInt{1, ""}, ""}, ""}, ""};
+const DGroundDef kInit =
+    DGDefVI{DDefVertInit{DFunName{"f", ""}, {}, DCExp{DCInt{1, ""}, ""}, ""}, ""};
 
 DProgramSpec program(std::vector<DGroundDef> defs, const std::string& result = "r") {
   return DProgramSpec{{}, DProg{DFunName{"main", ""}, std::move(defs), var(result), ""}, ""};
@@ -51,10 +56,10 @@ TEST(MoveGZipsToGMaps, KeepsZipsWithoutASingleMapOrZipUser) {
     DProgramSpec in;
   } cases[] = {
       {"never used", program({ground("z", zip(var("a"), var("b"))), ground("r", gmap(var("a")))})},
-      {"used by two maps",
-       program({ground("z", zip(var("a"), var("b"))), ground("m", gmap(var("z"))),
-                ground("r", gmap(var("z")))})},
-      {"used by a loop", program({ground("z", zip(var("a"), var("b"))), ground("r", loop(var("z")))})},
+      {"used by two maps", program({ground("z", zip(var("a"), var("b"))),
+                                    ground("m", gmap(var("z"))), ground("r", gmap(var("z")))})},
+      {"used by a loop",
+       program({ground("z", zip(var("a"), var("b"))), ground("r", loop(var("z")))})},
       {"used only by the result", program({ground("z", zip(var("a"), var("b")))}, "z")},
       // Moving it would leave the result naming a graph variable without a definition.
       {"used by one map and by the result",
@@ -70,9 +75,8 @@ TEST(MoveGZipsToGMaps, KeepsZipsWithoutASingleMapOrZipUser) {
 
 TEST(MoveGZipsToGMaps, WorksInsideGraphFunctionsOnTheirOwnVariables) {
   const auto graphFun = [](std::vector<DDefGraphVar> gvs, const std::string& result) {
-    return DGroundDef(DGDefGF{DDefGraphFun{DFunName{"gf", ""}, DVar{"p", ""}, std::move(gvs),
-                                           var(result), ""},
-                              "w"});
+    return DGroundDef(DGDefGF{
+        DDefGraphFun{DFunName{"gf", ""}, DVar{"p", ""}, std::move(gvs), var(result), ""}, "w"});
   };
   const DProgramSpec in = program({
       graphFun({defGV("z", zip(var("p"), var("p"))), defGV("y", gmap(var("z"))),
