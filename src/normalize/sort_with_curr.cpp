@@ -1,0 +1,210 @@
+#include "normalize/sort_with_curr.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "ast/access.h"
+#include "ast/error.h"
+#include "ast/printer.h"
+#include "ast/show.h"
+#include "check/order.h"
+
+namespace lumbra {
+
+namespace {
+
+using NameTable = std::vector<std::vector<std::string>>;
+using Indices = DefIndices;
+
+// The result dependency list, computed on its first use only: a body that reads curr is
+// refused here, and a judge whose condition reads curr must pass as long as no local
+// definition reads the judge's own value through curr.
+class LazyRecordDeps {
+ public:
+  LazyRecordDeps(const RecordFieldTable& table, const NameTable& names, const DExpr& body)
+      : table_(table), names_(names), body_(body) {}
+
+  const FieldDeps& get() {
+    if (!deps_) deps_ = genRecordDepsP(table_, names_, body_);
+    return *deps_;
+  }
+
+ private:
+  const RecordFieldTable& table_;
+  const NameTable& names_;
+  const DExpr& body_;
+  std::optional<FieldDeps> deps_;
+};
+
+struct DepsContext {
+  const NameTable& names;
+  LazyRecordDeps& result;
+  const OwnValuePath& path;
+};
+
+Indices genDeps(const DepsContext& ctx, const DSmplDef& d);
+
+}  // namespace
+
+DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& path,
+                          const DDefVertComp& computation) {
+  NameTable names;
+  for (const DSmplDef& d : computation.defs) names.push_back(getNames(d));
+  LazyRecordDeps result(table, names, computation.body);
+  const DepsContext ctx{names, result, path};
+  std::vector<TopoItem<DSmplDef>> items;
+  for (size_t i = 0; i < computation.defs.size(); ++i) {
+    const DSmplDef& d = computation.defs[i];
+    const Indices deps = genDeps(ctx, d);
+    items.push_back({static_cast<int64_t>(i), std::vector<int64_t>(deps.begin(), deps.end()), d});
+  }
+  const auto [placed, allPlaced] = topologicalSort(items);
+  if (!allPlaced) {
+    std::string message = "circular dependency through curr!\n";
+    for (const std::string& line : ppDefVertComp(computation)) message += line + "\n";
+    throw UserError(message);
+  }
+  DDefVertComp sorted = computation;
+  sorted.defs.clear();
+  for (const auto& item : placed) sorted.defs.push_back(item.second);
+  return sorted;
+}
+
+namespace {
+
+bool contains(const Indices& xs, int x) { return std::find(xs.begin(), xs.end(), x) != xs.end(); }
+
+// Distinct indices, each at its first occurrence.
+Indices nub(const Indices& xs) {
+  Indices out;
+  for (int x : xs)
+    if (!contains(out, x)) out.push_back(x);
+  return out;
+}
+
+// x unchanged, then the elements of y that x lacks, each once.
+Indices unionOf(const Indices& x, const Indices& y) { return unions({x, y}); }
+
+// The index of the first local definition binding the name, or nothing.
+Indices findIndex2(const NameTable& names, const std::string& name) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (std::find(names[i].begin(), names[i].end(), name) != names[i].end())
+      return {static_cast<int>(i)};
+  return {};
+}
+
+void appendTo(Indices& out, const Indices& more) {
+  out.insert(out.end(), more.begin(), more.end());
+}
+
+bool isPrefix(const std::vector<std::string>& prefix, const std::vector<std::string>& list) {
+  return prefix.size() <= list.size() && std::equal(prefix.begin(), prefix.end(), list.begin());
+}
+
+// ---- genDeps: the local definitions a node depends on ----
+
+Indices genDeps(const DepsContext& ctx, const DExpr& e);
+
+Indices genDeps(const DepsContext& ctx, const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>()) return findIndex2(ctx.names, named->name);
+  return {};
+}
+
+Indices genDepsAll(const DepsContext& ctx, const std::vector<DExpr>& es, Indices out = {}) {
+  for (const DExpr& e : es) appendTo(out, genDeps(ctx, e));
+  return nub(out);
+}
+
+// A read of the own value through curr depends on the definitions computing the part read.
+Indices genDepsCurr(const DepsContext& ctx, const std::vector<DField>& fields) {
+  if (fields.size() < 2) throw InternalError("a curr access with fewer than two fields");
+  if (OwnValuePath{fields[0].name, fields[1].name} != ctx.path) return {};
+  std::vector<std::string> rest;
+  for (size_t i = 2; i < fields.size(); ++i) rest.push_back(fields[i].name);
+  const FieldDeps& result = ctx.result.get();
+  for (const auto& [path, indices] : result)
+    if (isPrefix(path, rest)) return indices;
+  throw UserError("Something wrong! not found " + show(rest) + " in " + show(result));
+}
+
+Indices genDeps(const DepsContext& ctx, const DExpr& e) {
+  if (const auto* x = e.tryAs<DIf>()) return genDepsAll(ctx, {*x->cond, *x->thenE, *x->elseE});
+  if (const auto* x = e.tryAs<DTuple>()) return genDepsAll(ctx, x->items);
+  if (const auto* x = e.tryAs<DConsAp>()) return genDepsAll(ctx, x->args);
+  if (const auto* x = e.tryAs<DFunAp>()) return genDepsAll(ctx, x->args, genDeps(ctx, x->fun));
+  if (const auto* x = e.tryAs<DAggr>()) return genDepsAll(ctx, x->conds, genDeps(ctx, *x->body));
+  if (const auto* x = e.tryAs<DFieldAcc>()) {
+    if (x->table.is<DCurr>()) return genDepsCurr(ctx, x->path);
+    return {};
+  }
+  if (e.is<DFieldAccE>() || e.is<DCExp>()) return {};
+  if (const auto* x = e.tryAs<DVExp>()) return findIndex2(ctx.names, x->var.name);
+  throw InternalError("DCheckTerm in a vertex computation");
+}
+
+Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
+  return std::visit(
+      [&](const auto& def) -> Indices {
+        if (!def.defs.empty())
+          throw InternalError("a local definition of a vertex computation has local definitions");
+        return genDeps(ctx, def.body);
+      },
+      d.v);
+}
+
+}  // namespace
+
+// ---- genRecordDeps': which definitions each part of the result uses ----
+
+FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
+  const auto recur = [&](const DExpr& x) { return genRecordDepsP(table, names, x); };
+  if (const auto* x = e.tryAs<DConsAp>()) {
+    const auto fields =
+        lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
+    if (!fields) throw InternalError("no record declaration for the constructor " + x->cons.name);
+    FieldDeps out;
+    for (size_t i = 0; i < x->args.size() && i < fields->second.size(); ++i)
+      for (auto [path, indices] : recur(x->args[i])) {
+        path.insert(path.begin(), fields->second[i]);
+        out.emplace_back(std::move(path), std::move(indices));
+      }
+    return out;
+  }
+  if (const auto* x = e.tryAs<DIf>()) {
+    const FieldDeps cond = recur(*x->cond);
+    if (cond.size() != 1 || !cond.front().first.empty())
+      throw InternalError("the condition of a computation's result gives no single dependency");
+    FieldDeps branches = recur(*x->thenE);
+    for (const auto& entry : recur(*x->elseE))
+      if (std::find(branches.begin(), branches.end(), entry) == branches.end())
+        branches.push_back(entry);
+    for (auto& entry : branches) entry.second = unionOf(entry.second, cond.front().second);
+    return branches;
+  }
+  if (const auto* x = e.tryAs<DTuple>()) {
+    std::vector<FieldDeps> groups;
+    for (const DExpr& item : x->items) groups.push_back(recur(item));
+    return flatDeps(groups);
+  }
+  if (const auto* x = e.tryAs<DAggr>()) {
+    std::vector<FieldDeps> groups{recur(*x->body)};
+    for (const DExpr& c : x->conds) groups.push_back(recur(c));
+    return flatDeps(groups);
+  }
+  if (const auto* x = e.tryAs<DFunAp>()) {
+    std::vector<Indices> lists;
+    for (const DExpr& a : x->args)
+      for (const auto& entry : recur(a)) lists.push_back(entry.second);
+    return {{{}, unionOf(unions(lists), findIndex2(names, getName(x->fun)))}};
+  }
+  if (const auto* x = e.tryAs<DVExp>()) return {{{}, findIndex2(names, x->var.name)}};
+  if (const auto* x = e.tryAs<DFieldAcc>()) {
+    if (x->table.is<DCurr>())
+      throw UserError("Do not use curr in the last expression of VertexCmopute");
+    return {};
+  }
+  if (e.is<DFieldAccE>() || e.is<DCExp>()) return {};
+  throw InternalError("DCheckTerm in a vertex computation");
+}
+
+}  // namespace lumbra
