@@ -3,10 +3,13 @@
 #include <string>
 
 #include "ast/options.h"
+#include "driver/output.h"
 
 namespace lumbra {
 
-// Compiles every program of the file `fileName` and writes its output files.
-void processFile(const Option& options, const std::string& fileName);
+// Compiles every program of the file `fileName` and writes its output files, program by
+// program: a program's error surfaces only after the files of the programs before it are
+// written. No output may replace one of `inputs`.
+void processFile(const Option& options, const std::string& fileName, const InputFiles& inputs);
 
 }  // namespace lumbra

@@ -11,9 +11,10 @@ void runLumbra(const std::vector<std::string>& words, std::ostream& out, std::os
                std::optional<std::string>& currentFile) {
   const std::vector<std::string> help{"-h"};
   const auto [options, files] = getOpts(words.empty() ? help : words, out, err);
+  const InputFiles inputs(files);
   for (const std::string& file : files) {
     currentFile = file;
-    processFile(options, file);
+    processFile(options, file, inputs);
   }
   currentFile.reset();
 }

@@ -10,6 +10,7 @@
 #include "check/typecheck.h"
 #include "normalize/fix_input_graph_type.h"
 #include "normalize/output_graph_var.h"
+#include "normalize/zip_moving.h"
 #include "passes/aggregator_extraction.h"
 #include "passes/dependency.h"
 #include "passes/inlining.h"
@@ -71,7 +72,7 @@ NormResult dependencies(NormResult in, const Option&) {
 
 NormResult zipMoving(NormResult in, const Option& options) {
   if (!options.zipOpt) return in;
-  throw UserError("normalization stage 11 (zip moving) is not built yet");
+  return {moveGZipsToGMaps(in.program), in.counter};
 }
 
 // Stage k is kStages[k - 3].
