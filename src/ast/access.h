@@ -54,6 +54,8 @@ template <class T>
 Box<T> mapped(const AnnMap& f, const Box<T>& b);
 template <class T>
 std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v);
+template <class T>
+List<T> mapped(const AnnMap& f, const List<T>& v);
 template <class A, class B>
 std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p);
 
@@ -76,6 +78,10 @@ std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v) {
   out.reserve(v.size());
   for (const T& x : v) out.push_back(mapped(f, x));
   return out;
+}
+template <class T>
+List<T> mapped(const AnnMap& f, const List<T>& v) {
+  return mapped(f, v.vec());
 }
 template <class A, class B>
 std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p) {

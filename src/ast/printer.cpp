@@ -29,8 +29,8 @@ Lines append(Lines a, const Lines& b) {
 }
 
 // Definitions separated by ";" and the whole put after "let "; the body after "in ".
-template <class Def, class Printer>
-Lines letBlock(const std::vector<Def>& defs, Printer print, const Lines& body) {
+template <class DefSeq, class Printer, class Def = typename DefSeq::value_type>
+Lines letBlock(const DefSeq& defs, Printer print, const Lines& body) {
   std::vector<Lines> printed;
   for (const Def& d : defs) printed.push_back(print(d));
   return indent(let_in(concatLines(insList(";", "", std::move(printed))), body));

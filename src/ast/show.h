@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ast/box.h"
+#include "ast/list.h"
 #include "ast/node.h"
 #include "ast/show_text.h"
 
@@ -34,6 +35,8 @@ template <class T>
 void showTo(std::string& out, const std::optional<T>& v, int prec);
 template <class T>
 void showTo(std::string& out, const Box<T>& v, int prec);
+template <class T>
+void showTo(std::string& out, const List<T>& v, int prec);
 template <VariantStruct T>
 void showTo(std::string& out, const T& v, int prec);
 template <SumType T>
@@ -98,6 +101,11 @@ void showTo(std::string& out, const std::optional<T>& v, int prec) {
 template <class T>
 void showTo(std::string& out, const Box<T>& v, int prec) {
   showTo(out, *v, prec);
+}
+
+template <class T>
+void showTo(std::string& out, const List<T>& v, int prec) {
+  showTo(out, v.vec(), prec);
 }
 
 template <class T>

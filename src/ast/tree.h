@@ -9,6 +9,7 @@
 
 #include "ast/ann.h"
 #include "ast/box.h"
+#include "ast/list.h"
 #include "ast/node.h"
 
 namespace lumbra {
@@ -151,7 +152,7 @@ struct DAggChoice {
   LUMBRA_NODE(DAggChoice, defaultValue, ann)
 };
 struct DTupledAgg {
-  std::vector<DAgg> aggs;
+  List<DAgg> aggs;
   Ann ann;
   LUMBRA_NODE(DTupledAgg, aggs, ann)
 };
@@ -167,31 +168,31 @@ struct DIf {
   LUMBRA_NODE(DIf, cond, thenE, elseE, ann)
 };
 struct DTuple {
-  std::vector<DExpr> items;
+  List<DExpr> items;
   Ann ann;
   LUMBRA_NODE(DTuple, items, ann)
 };
 struct DFunAp {
   DFun fun;
-  std::vector<DExpr> args;
+  List<DExpr> args;
   Ann ann;
   LUMBRA_NODE(DFunAp, fun, args, ann)
 };
 struct DConsAp {
   DConstructor cons;
-  std::vector<DExpr> args;
+  List<DExpr> args;
   Ann ann;
   LUMBRA_NODE(DConsAp, cons, args, ann)
 };
 struct DFieldAcc {
   DTableExpr table;
-  std::vector<DField> path;
+  List<DField> path;
   Ann ann;
   LUMBRA_NODE(DFieldAcc, table, path, ann)
 };
 struct DFieldAccE {
   DEdge edge;
-  std::vector<DField> path;
+  List<DField> path;
   Ann ann;
   LUMBRA_NODE(DFieldAccE, edge, path, ann)
 };
@@ -199,7 +200,7 @@ struct DAggr {
   DAgg agg;
   Box<DExpr> body;
   DGen gen;
-  std::vector<DExpr> conds;
+  List<DExpr> conds;
   Ann ann;
   LUMBRA_NODE(DAggr, agg, body, gen, conds, ann)
 };
@@ -241,13 +242,13 @@ struct DTDouble {
   LUMBRA_NODE(DTDouble, ann)
 };
 struct DTTuple {
-  std::vector<DType> items;
+  List<DType> items;
   Ann ann;
   LUMBRA_NODE(DTTuple, items, ann)
 };
 struct DTRecord {
   DConstructor name;
-  std::vector<DType> params;
+  List<DType> params;
   Ann ann;
   LUMBRA_NODE(DTRecord, name, params, ann)
 };
@@ -260,22 +261,22 @@ struct DType {
 struct DSmplDef;
 struct DDefFun {
   DFun name;
-  std::vector<DVar> params;
-  std::vector<DSmplDef> defs;
+  List<DVar> params;
+  List<DSmplDef> defs;
   DExpr body;
   Ann ann;
   LUMBRA_NODE(DDefFun, name, params, defs, body, ann)
 };
 struct DDefVar {
   DVar name;
-  std::vector<DSmplDef> defs;
+  List<DSmplDef> defs;
   DExpr body;
   Ann ann;
   LUMBRA_NODE(DDefVar, name, defs, body, ann)
 };
 struct DDefTuple {
-  std::vector<DVar> names;
-  std::vector<DSmplDef> defs;
+  List<DVar> names;
+  List<DSmplDef> defs;
   DExpr body;
   Ann ann;
   LUMBRA_NODE(DDefTuple, names, defs, body, ann)
@@ -287,7 +288,7 @@ struct DSmplDef {
 // A step function f v prev curr = ...; its parameters are implicit.
 struct DDefVertComp {
   DFun name;
-  std::vector<DSmplDef> defs;
+  List<DSmplDef> defs;
   DExpr body;
   Ann ann;
   LUMBRA_NODE(DDefVertComp, name, defs, body, ann)
@@ -296,7 +297,7 @@ struct DDefVertComp {
 // A vertex initialisation f v = ...; its parameter is implicit.
 struct DDefVertInit {
   DFun name;
-  std::vector<DSmplDef> defs;
+  List<DSmplDef> defs;
   DExpr body;
   Ann ann;
   LUMBRA_NODE(DDefVertInit, name, defs, body, ann)
@@ -373,7 +374,7 @@ struct DDefGraphVar {
 struct DDefGraphFun {
   DFun name;
   DVar param;
-  std::vector<DDefGraphVar> gvars;
+  List<DDefGraphVar> gvars;
   DGraphExpr result;
   Ann ann;
   LUMBRA_NODE(DDefGraphFun, name, param, gvars, result, ann)
@@ -411,7 +412,7 @@ struct DGroundDef {
 // A program f g = let defs in result; its parameter "g" is implicit.
 struct DProg {
   DFun name;
-  std::vector<DGroundDef> defs;
+  List<DGroundDef> defs;
   DGraphExpr result;
   Ann ann;
   LUMBRA_NODE(DProg, name, defs, result, ann)
@@ -419,13 +420,13 @@ struct DProg {
 
 struct DRecordSpec {
   DConstructor name;
-  std::vector<std::pair<DField, DType>> fieldTypes;
+  List<std::pair<DField, DType>> fieldTypes;
   Ann ann;
   LUMBRA_NODE(DRecordSpec, name, fieldTypes, ann)
 };
 
 struct DProgramSpec {
-  std::vector<DRecordSpec> records;
+  List<DRecordSpec> records;
   DProg prog;
   Ann ann;
   LUMBRA_NODE(DProgramSpec, records, prog, ann)

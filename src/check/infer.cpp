@@ -25,8 +25,8 @@ DTypeTerm graphOf(const DTypeTerm& a, const DTypeTerm& b) { return typeGraph({a,
 
 // Local definitions are checked in order; each one's names become visible, generalised, to
 // the definitions after it, in a scope of its own that the enclosing rule closes.
-template <class Def, class NamesWithType>
-std::vector<Def> checkLocals(TypeState& st, const std::vector<Def>& defs,
+template <class DefSeq, class NamesWithType, class Def = typename DefSeq::value_type>
+std::vector<Def> checkLocals(TypeState& st, const DefSeq& defs,
                              NamesWithType namesWithType) {
   std::vector<Def> out;
   out.reserve(defs.size());

@@ -129,8 +129,8 @@ struct CheckedList {
   Deps deps;
 };
 
-template <class T>
-CheckedList<T> depCheckList(DepState& s, const std::vector<T>& nodes) {
+template <class TSeq, class T = typename TSeq::value_type>
+CheckedList<T> depCheckList(DepState& s, const TSeq& nodes) {
   CheckedList<T> out;
   for (const T& n : nodes) {
     Checked<T> c = depCheck(s, n);
@@ -351,8 +351,8 @@ std::vector<Checked<Def>> replaceNames(Names fresh, const std::vector<Checked<De
 
 // The scope rule of every construct that binds definitions: the extra names (parameters) in
 // one entry, all sibling names in the next, so definitions may use siblings written later.
-template <class Def, class Body>
-LetChecked<Def, Body> depCheckLetGP(DepState& s, bool keep, const std::vector<Def>& defs,
+template <class DefSeq, class Body, class Def = typename DefSeq::value_type>
+LetChecked<Def, Body> depCheckLetGP(DepState& s, bool keep, const DefSeq& defs,
                                     const Body& body, const Names& extra) {
   Names extraNew = addNamesP(s, keep, extra).second;
   Names siblingNames;

@@ -70,7 +70,9 @@ DTypeTerm subst(const std::pair<std::string, DTypeTerm>& binding, const DTypeTer
 
 DTypeTerm apply(const Subst& s, const DTypeTerm& term) {
   DTypeTerm out = term;
-  for (size_t i = s.pairs.size(); i-- > 0;) out = subst(s.pairs[i], out);
+  // Most pairs do not touch a given term: look before rebuilding it.
+  for (size_t i = s.pairs.size(); i-- > 0;)
+    if (occurs(s.pairs[i].first, out)) out = subst(s.pairs[i], out);
   return out;
 }
 

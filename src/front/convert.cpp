@@ -47,8 +47,8 @@ DFun v2f(const DVar& var) { return DFunName{var.name, var.ann}; }
 
 DGraphExpr toGVar(const DVar& var) { return DGVar{var, var.ann}; }
 
-template <class T, class F>
-auto convertAll(const std::vector<T>& items, F convert) {
+template <class TSeq, class F, class T = typename TSeq::value_type>
+auto convertAll(const TSeq& items, F convert) {
   std::vector<decltype(convert(items.front()))> out;
   out.reserve(items.size());
   for (const T& item : items) out.push_back(convert(item));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ast/box.h"
+#include "ast/list.h"
 #include "ast/node.h"
 #include "ast/position.h"
 #include "ast/tree.h"
@@ -73,7 +74,7 @@ struct DAggChoice0 {
   LUMBRA_NODE(DAggChoice0, defaultValue, pos)
 };
 struct DTupledAgg0 {
-  std::vector<DAgg0> aggs;
+  List<DAgg0> aggs;
   AlexPosn pos;
   LUMBRA_NODE(DTupledAgg0, aggs, pos)
 };
@@ -92,31 +93,31 @@ struct DIf0 {
   LUMBRA_NODE(DIf0, cond, thenE, elseE, pos)
 };
 struct DTuple0 {
-  std::vector<DExpr0> items;
+  List<DExpr0> items;
   AlexPosn pos;
   LUMBRA_NODE(DTuple0, items, pos)
 };
 struct DFunAp0 {
   DFun fun;
-  std::vector<DExpr0> args;
+  List<DExpr0> args;
   AlexPosn pos;
   LUMBRA_NODE(DFunAp0, fun, args, pos)
 };
 struct DConsAp0 {
   DConstructor cons;
-  std::vector<DExpr0> args;
+  List<DExpr0> args;
   AlexPosn pos;
   LUMBRA_NODE(DConsAp0, cons, args, pos)
 };
 struct DFieldAcc0 {
   DTableExpr table;
-  std::vector<DField> path;
+  List<DField> path;
   AlexPosn pos;
   LUMBRA_NODE(DFieldAcc0, table, path, pos)
 };
 struct DFieldAccE0 {
   DEdge edge;
-  std::vector<DField> path;
+  List<DField> path;
   AlexPosn pos;
   LUMBRA_NODE(DFieldAccE0, edge, path, pos)
 };
@@ -124,7 +125,7 @@ struct DAggr0 {
   DAgg0 agg;
   Box<DExpr0> body;
   DGen gen;
-  std::vector<DExpr0> conds;
+  List<DExpr0> conds;
   AlexPosn pos;
   LUMBRA_NODE(DAggr0, agg, body, gen, conds, pos)
 };
@@ -181,22 +182,22 @@ struct DExpr0 {
 struct DSmplDef0;
 struct DDefFun0 {
   DVar name;
-  std::vector<DVar> params;
-  std::vector<DSmplDef0> defs;
+  List<DVar> params;
+  List<DSmplDef0> defs;
   DExpr0 body;
   AlexPosn pos;
   LUMBRA_NODE(DDefFun0, name, params, defs, body, pos)
 };
 struct DDefVar0 {
   DVar name;
-  std::vector<DSmplDef0> defs;
+  List<DSmplDef0> defs;
   DExpr0 body;
   AlexPosn pos;
   LUMBRA_NODE(DDefVar0, name, defs, body, pos)
 };
 struct DDefTuple0 {
-  std::vector<DVar> names;
-  std::vector<DSmplDef0> defs;
+  List<DVar> names;
+  List<DSmplDef0> defs;
   DExpr0 body;
   AlexPosn pos;
   LUMBRA_NODE(DDefTuple0, names, defs, body, pos)
@@ -204,7 +205,7 @@ struct DDefTuple0 {
 // f v prev curr = ...: the vertex and the two tables are implicit.
 struct DDefVertComp0 {
   DVar name;
-  std::vector<DSmplDef0> defs;
+  List<DSmplDef0> defs;
   DExpr0 body;
   AlexPosn pos;
   LUMBRA_NODE(DDefVertComp0, name, defs, body, pos)
@@ -215,7 +216,7 @@ struct DSmplDef0 {
 
 // One program of a file: its own record declarations and its main definition.
 struct DProgramSpec0 {
-  std::vector<DRecordSpec> records;
+  List<DRecordSpec> records;
   DSmplDef0 def;
   AlexPosn pos;
   LUMBRA_NODE(DProgramSpec0, records, def, pos)

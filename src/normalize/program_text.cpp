@@ -84,16 +84,16 @@ std::string fieldPath(const std::vector<DField>& path) {
   return out;
 }
 
-template <class T>
-std::vector<Lines> typedEach(const std::vector<T>& nodes) {
+template <class TSeq, class T = typename TSeq::value_type>
+std::vector<Lines> typedEach(const TSeq& nodes) {
   std::vector<Lines> out;
   for (const T& n : nodes) out.push_back(ppt(n));
   return out;
 }
 
 // Local definitions separated by ";", as vertex functions, graph functions and programs have them.
-template <class T>
-Lines separated(const std::vector<T>& defs) {
+template <class TSeq, class T = typename TSeq::value_type>
+Lines separated(const TSeq& defs) {
   return concatLines(insList(";", "", typedEach(defs)));
 }
 

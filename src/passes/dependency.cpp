@@ -56,8 +56,8 @@ DepList without(DepList list, const DepList& names) {
   return list;
 }
 
-template <class Def>
-DepList boundBy(const std::vector<Def>& defs) {
+template <class DefSeq, class Def = typename DefSeq::value_type>
+DepList boundBy(const DefSeq& defs) {
   DepList out;
   for (const Def& d : defs) {
     const DepList names = getNames(d);
@@ -72,16 +72,16 @@ DepList namesOf(const std::vector<DVar>& vars) {
   return out;
 }
 
-template <class T>
-std::vector<T> annotateAll(DependencyWalk& walk, const std::vector<T>& nodes) {
+template <class TSeq, class T = typename TSeq::value_type>
+std::vector<T> annotateAll(DependencyWalk& walk, const TSeq& nodes) {
   std::vector<T> out;
   out.reserve(nodes.size());
   for (const T& n : nodes) out.push_back(walk.depAnnotate(n));
   return out;
 }
 
-template <class T>
-void appendDeps(std::vector<DepList>& parts, const std::vector<T>& nodes) {
+template <class TSeq, class T = typename TSeq::value_type>
+void appendDeps(std::vector<DepList>& parts, const TSeq& nodes) {
   for (const T& n : nodes) parts.push_back(deps(n));
 }
 
