@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "user_error.h"
 #include "ast/access.h"
 #include "ast/error.h"
 #include "ast/tree.h"
@@ -32,17 +33,6 @@ inline std::vector<std::string> equationTexts(const std::vector<Equation>& eqs) 
   std::vector<std::string> out;
   for (const auto& [a, b] : eqs) out.push_back(prettyShow(a) + " == " + prettyShow(b));
   return out;
-}
-
-// The message of the UserError that f throws, or "" when it throws none.
-template <class F>
-std::string userErrorOf(F f) {
-  try {
-    f();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return "";
 }
 
 }  // namespace lumbra::testing

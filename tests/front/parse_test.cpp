@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "user_error.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +46,7 @@ std::vector<std::string> recordNames(const std::vector<DRecordSpec>& records) {
 
 template <class F>
 std::string errorOf(F run) {
-  try {
-    run();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return "no error";
+  return testing::userErrorOf(run);
 }
 
 TEST(ParseEntry, EveryProgramGetsTheRecordsOfTheFile) {

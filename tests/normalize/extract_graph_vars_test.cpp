@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "user_error.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -155,14 +157,7 @@ TEST(ExtractGraphVars, ChainShapes) {
   EXPECT_EQ(unused.loops[0].first, "gf");
 }
 
-std::string userError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string userError(const std::function<void()>& f) { return testing::userErrorOf(f); }
 
 TEST(ExtractGraphVars, Failures) {
   const DGroundDef gf = graphFun("gf", "p", {graphVarDef("a", gmap("fa", "p"))}, "a");

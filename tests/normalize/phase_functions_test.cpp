@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "user_error.h"
+
 #include <functional>
 
 #include "ast/error.h"
@@ -164,14 +166,7 @@ TEST(PhaseFunctions, ZipOfTwoGraphVariables) {
   expectTrueJudge(t.judge, pair);
 }
 
-std::string userError(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const UserError& e) {
-    return e.what();
-  }
-  return "no error";
-}
+std::string userError(const std::function<void()>& f) { return testing::userErrorOf(f); }
 
 TEST(PhaseFunctions, Failures) {
   DEnvGV env = envWith(commonDefs());
