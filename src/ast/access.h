@@ -49,38 +49,37 @@ T mapData(const AnnMap& f, const T& node);
 
 namespace access_detail {
 
+// Each field of a node, rebuilt with its annotations mapped.
 template <class T>
-void mapField(const AnnMap& f, Box<T>& b);
+Box<T> mapped(const AnnMap& f, const Box<T>& b);
 template <class T>
-void mapField(const AnnMap& f, std::vector<T>& v);
+std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v);
 template <class A, class B>
-void mapField(const AnnMap& f, std::pair<A, B>& p);
-template <class T>
-  requires(VariantStruct<T> || SumType<T>)
-void mapField(const AnnMap& f, T& node);
+std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p);
 
-inline void mapField(const AnnMap& f, Ann& a) { a = f(a); }
-inline void mapField(const AnnMap&, std::string&) {}
-inline void mapField(const AnnMap&, int64_t&) {}
-inline void mapField(const AnnMap&, bool&) {}
-inline void mapField(const AnnMap&, double&) {}
-template <class T>
-void mapField(const AnnMap& f, Box<T>& b) {
-  b = Box<T>(mapData(f, *b));
+template <class X>
+X mapped(const AnnMap& f, const X& x) {
+  if constexpr (std::is_same_v<X, Ann>)
+    return f(x);
+  else if constexpr ((VariantStruct<X> || SumType<X>) && !std::is_same_v<X, AlexPosn>)
+    return mapData(f, x);
+  else
+    return x;  // names, literals and positions stay as they are
 }
 template <class T>
-void mapField(const AnnMap& f, std::vector<T>& v) {
-  for (T& x : v) mapField(f, x);
+Box<T> mapped(const AnnMap& f, const Box<T>& b) {
+  return Box<T>(mapData(f, *b));
+}
+template <class T>
+std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v) {
+  std::vector<T> out;
+  out.reserve(v.size());
+  for (const T& x : v) out.push_back(mapped(f, x));
+  return out;
 }
 template <class A, class B>
-void mapField(const AnnMap& f, std::pair<A, B>& p) {
-  mapField(f, p.first);
-  mapField(f, p.second);
-}
-template <class T>
-  requires(VariantStruct<T> || SumType<T>)
-void mapField(const AnnMap& f, T& node) {
-  node = mapData(f, node);
+std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p) {
+  return {mapped(f, p.first), mapped(f, p.second)};
 }
 
 }  // namespace access_detail
@@ -91,9 +90,9 @@ T mapData(const AnnMap& f, const T& node) {
     if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
     return std::visit([&](const auto& alt) -> T { return mapData(f, alt); }, node.v);
   } else {
-    T copy = node;
-    std::apply([&](auto&... fs) { (access_detail::mapField(f, fs), ...); }, copy.fields());
-    return copy;
+    // Built from the mapped fields, so no child is copied only to be replaced.
+    return std::apply([&](const auto&... fs) { return T{access_detail::mapped(f, fs)...}; },
+                      node.fields());
   }
 }
 

@@ -15,18 +15,6 @@ std::pair<std::string, std::pair<int64_t, std::string>> shown(const Binding& b) 
 
 }  // namespace
 
-Deps normalizeDeps(const Deps& deps) {
-  Deps out;
-  for (const Binding& b : deps)
-    if (std::find(out.begin(), out.end(), b) == out.end()) out.push_back(b);
-  return out;
-}
-
-Deps normalizeDepsX(const std::vector<Deps>& lists) {
-  Deps all;
-  for (const Deps& l : lists) all.insert(all.end(), l.begin(), l.end());
-  return normalizeDeps(all);
-}
 
 Deps getDepL(int64_t depth, const Deps& deps) {
   Deps out;

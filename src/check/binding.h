@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ast/lists.h"
+
 namespace lumbra {
 
 // A bound name: as written, the depth of the scope entry that bound it, and its new name.
@@ -24,8 +26,8 @@ struct Checked {
   Deps deps;
 };
 
-Deps normalizeDeps(const Deps& deps);
-Deps normalizeDepsX(const std::vector<Deps>& lists);
+// The union of binding lists written as a braced list of parts.
+inline Deps normalizeDepsX(const std::vector<Deps>& lists) { return normalizeDepsX<Binding>(lists); }
 // The bindings of depth below, respectively exactly, the given depth.
 Deps getDepL(int64_t depth, const Deps& deps);
 Deps getDepE(int64_t depth, const Deps& deps);

@@ -153,14 +153,21 @@ const DGroundDef* findGroundDef(const std::vector<DGroundDef>& defs, const std::
 // A vertex initialisation of the program, as a computation of the same shape.
 DDefVertComp vertInitAsComp(const std::vector<DGroundDef>& defs, const DFun& f) {
   const DGroundDef* d = findGroundDef(defs, getName(f));
-  if (!d || !d->is<DGDefVI>()) throw InternalError("no vertex initialisation " + getName(f));
+  // The type checker lets a built-in such as vid or bot stand here; it has no body to run.
+  if (!d || !d->is<DGDefVI>())
+    throw UserError(getName(f) +
+                    " is not a vertex function of the program: a graph combinator needs a function "
+                    "f v = ... defined in the program");
   const DDefVertInit& vi = d->as<DGDefVI>().def;
   return DDefVertComp{vi.name, vi.defs, vi.body, vi.ann};
 }
 
 DDefVertComp vertComp(const std::vector<DGroundDef>& defs, const DFun& f) {
   const DGroundDef* d = findGroundDef(defs, getName(f));
-  if (!d || !d->is<DGDefVC>()) throw InternalError("no vertex computation " + getName(f));
+  if (!d || !d->is<DGDefVC>())
+    throw UserError(getName(f) +
+                    " is not a step function of the program: a graph combinator needs a function "
+                    "f v prev curr = ... defined in the program");
   return d->as<DGDefVC>().def;
 }
 

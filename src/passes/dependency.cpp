@@ -35,18 +35,6 @@ template DGroundDef computeDependency(const DGroundDef&);
 template DProg computeDependency(const DProg&);
 template DProgramSpec computeDependency(const DProgramSpec&);
 
-DepList normalizeDeps(const DepList& names) {
-  DepList out;
-  for (const std::string& n : names)
-    if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
-  return out;
-}
-
-DepList normalizeDepsX(const std::vector<DepList>& lists) {
-  DepList all;
-  for (const DepList& l : lists) all.insert(all.end(), l.begin(), l.end());
-  return normalizeDeps(all);
-}
 
 namespace {
 

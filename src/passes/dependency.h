@@ -7,6 +7,8 @@
 #include "ast/access.h"
 #include "ast/tree.h"
 
+#include "ast/lists.h"
+
 namespace lumbra {
 
 // Re-annotates the whole subtree. Instantiated for every node type except DRecordSpec and
@@ -16,10 +18,10 @@ T computeDependency(const T& node);
 
 using DepList = std::vector<std::string>;
 
-// The list without repeated names, first occurrences kept in their order.
-DepList normalizeDeps(const DepList& names);
-// The union of the lists: the names of the first, then the new names of the second, ...
-DepList normalizeDepsX(const std::vector<DepList>& lists);
+// The union of name lists written as a braced list of parts.
+inline DepList normalizeDepsX(const std::vector<DepList>& lists) {
+  return normalizeDepsX<std::string>(lists);
+}
 
 // The node with its annotation's depOf replaced and its typeOf kept.
 template <class T>

@@ -194,8 +194,12 @@ TEST(PhaseFunctions, Failures) {
   EXPECT_EQ(userError([&] { build(env, gmap("fa", "q")); }),
             "why? q is not found in [(\"h\",DTypeTerm \"N\" []),(\"r\",DTypeTerm \"N\" []),"
             "(\"n\",DTypeTerm \"N\" [])]");
-  EXPECT_THROW(build(env, gmap("fs", "h")), InternalError);
-  EXPECT_THROW(build(env, loop("fa", "fa", DTermF{ty(solid("T"))}, "h")), InternalError);
+  EXPECT_EQ(userError([&] { build(env, gmap("fs", "h")); }),
+            "fs is not a vertex function of the program: a graph combinator needs a function "
+            "f v = ... defined in the program");
+  EXPECT_EQ(userError([&] { build(env, loop("fa", "fa", DTermF{ty(solid("T"))}, "h")); }),
+            "fa is not a step function of the program: a graph combinator needs a function "
+            "f v prev curr = ... defined in the program");
   EXPECT_THROW(build(env, loop("fa", "fs", DTermV2H{ty(solid("T"))}, "h")), InternalError);
 }
 

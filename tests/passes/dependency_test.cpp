@@ -12,7 +12,7 @@ namespace {
 using namespace lumbra::test;
 
 TEST(NormalizeDeps, KeepsFirstOccurrences) {
-  EXPECT_EQ(normalizeDeps({"b", "a", "b", "c", "a"}), (Names{"b", "a", "c"}));
+  EXPECT_EQ(normalizeDeps(Names{"b", "a", "b", "c", "a"}), (Names{"b", "a", "c"}));
   EXPECT_EQ(normalizeDepsX({{"x", "y"}, {"z", "x"}, {}, {"y", "w"}}),
             (Names{"x", "y", "z", "w"}));
   EXPECT_EQ(normalizeDepsX({}), Names{});
