@@ -419,7 +419,19 @@ Checked<DSmplDef> depCheck(DepState& s, const DSmplDef& n) {
 }
 
 // Every definition followed by nothing, preceded by its own nested definitions.
+// True when a local definition of the function reads one of its parameters: hoisting that
+// local out of the function would leave the parameter unbound.
+bool localsReadParameters(const DDefFun& f) {
+  for (const DSmplDef& local : f.defs) {
+    const auto& deps = std::get<std::vector<std::string>>(std::get<AnnPair>(getData(local).v).first->v);
+    for (const DVar& p : f.params)
+      if (std::find(deps.begin(), deps.end(), p.name) != deps.end()) return true;
+  }
+  return false;
+}
+
 std::vector<DSmplDef> collectDef(const DSmplDef& def) {
+  if (const auto* f = def.tryAs<DDefFun>(); f && localsReadParameters(*f)) return {def};
   std::vector<DSmplDef> out;
   std::visit(
       [&](const auto& d) {
