@@ -82,6 +82,8 @@ int64_t initialPhase(const DNormalized& n) {
 const DRecordSpec& findRecord(const std::vector<DRecordSpec>& records, const std::string& name) {
   for (const DRecordSpec& r : records)
     if (r.name.name == name) return r;
+  // The vertex type of a graph without values is declared nowhere; a phase can map to it.
+  if (name == nullRecordSpec().name.name) return nullRecordSpec();
   throw InternalError("no declaration of the record " + name);
 }
 

@@ -116,7 +116,10 @@ std::vector<DExpr> splitByFields(const DRecordSpec& record, const DExpr& e) {
 }
 
 const DRecordSpec& findRecord(const std::vector<DRecordSpec>& lookup, const DExpr& body) {
-  const std::string& name = getTypeName(getType(body));
+  const DTypeTerm& type = getType(body);
+  // A body of an undetermined type (such as bot applied to arguments) builds no record either.
+  if (!type.is<DTypeCon>()) throw UserError("unknown record type: " + prettyShow(type));
+  const std::string& name = getTypeName(type);
   for (const DRecordSpec& r : lookup)
     if (getName(r) == name) return r;
   throw UserError("unknown record type: " + name);

@@ -147,6 +147,15 @@ TEST(PrintNStr, IterationPhasesAndDefaults) {
   for (const char* block : blocks) EXPECT_NE(text.find(block), std::string::npos) << block;
 }
 
+// A phase that maps to the vertex type of a graph without values: its record is declared nowhere.
+TEST(PrintNStr, NullPhaseStartsAsTheEmptyRecord) {
+  DNormalized n = singlePhase();
+  n.mergedRecord.first = record(
+      "NData_main", {{"phase_main", tInt()}, {"step_main", tInt()}, {"data_r", tPair(tRecord("Null"))}});
+  const std::string text = printNStrP(n).second;
+  EXPECT_NE(text.find("      f0 v = NData_main 0 0 (Pair False (Null))\n"), std::string::npos) << text;
+}
+
 TEST(PrintNStr, InconsistentProgramsAreInternalErrors) {
   DNormalized twoInitial = singlePhase();
   twoInitial.initPhases = {0, 0};

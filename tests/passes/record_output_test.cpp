@@ -71,6 +71,8 @@ TEST(RecordOutput, BodiesThatCannotBeSplit) {
   } cases[] = {
       {plus(var("x", tInt()), lit(1)), "unknown record type: Int"},
       {var("r", typeSolid("Q")), "unknown record type: Q"},
+      // bot applied to arguments leaves the type open.
+      {var("r", typeVar("t15")), "unknown record type: t15"},
       {DTuple{{lit(1), lit(2)}, ty(typeSolid("R"))}, "something wrong!"},
       {iff(litB(true), cons("R", {lit(1), lit(2)}), DCExp{DCInt{0, ty(typeSolid("R"))}, ty(typeSolid("R"))}),
        "something wrong!"},
