@@ -92,6 +92,12 @@ TEST(Infer, LocalsReusingTheDefinitionsOwnNames) {
   const DDefVertComp step = typing0(DDefVertComp{fun("step"), {localV}, num(2), ""}).first;
   EXPECT_EQ(typeText(step.ann),
             "((Vertex t0 t1) -> (((Vertex t2 t1) -> Int) -> (((Vertex t2 t1) -> Int) -> Int)))");
+
+  // main g = let g = 1 in g: the input is the program's own graph, Graph t0 t1.
+  const DProg prog = typing0(DProg{fun("main"), {DGDefSmpl{DDefVar{DVar{"g", ""}, {}, num(1), ""}, ""}},
+                                   gvar("g"), ""})
+                         .first;
+  EXPECT_EQ(typeText(prog.ann), "((Graph t0 t1) -> Int)");
 }
 
 TEST(Infer, ConditionalAndAggregationRecordEquationsInRuleOrder) {
