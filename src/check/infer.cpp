@@ -84,12 +84,10 @@ DSmplDef checkDef(TypeState& st, const DDefFun& n) {
   std::vector<DSmplDef> defs = checkLocals(st, n.defs, getNamesWithType);
   DExpr body = typeCheck(st, n.body);
   const DTypeTerm x = fresh(st);
+  // The parameters' own bindings: a local definition may reuse a parameter's name.
+  std::vector<DTypeTerm> fnType = lookupTypesOutside(st, n.defs.size(), params);
   std::vector<DTypeTerm> types{x};
-  std::vector<DTypeTerm> fnType;
-  for (const std::string& p : params) {
-    types.push_back(checkDefined(st, p));
-    fnType.push_back(types.back());
-  }
+  types.insert(types.end(), fnType.begin(), fnType.end());
   fnType.push_back(typeOfNode(body));
   addConstraint(st, x, typeFunction(fnType));
   Solved<DExpr> solved = doTypingP(st, types, body, DSmplDef(n));
@@ -122,8 +120,7 @@ DSmplDef checkDef(TypeState& st, const DDefTuple& n) {
   addNames(st, names);
   std::vector<DSmplDef> defs = checkLocals(st, n.defs, getNamesWithType);
   DExpr body = typeCheck(st, n.body);
-  std::vector<DTypeTerm> types;
-  for (const std::string& v : names) types.push_back(checkDefined(st, v));
+  std::vector<DTypeTerm> types = lookupTypesOutside(st, n.defs.size(), names);
   fresh(st);  // drawn but never constrained
   addConstraint(st, typeTuple(types), typeOfNode(body));
   Solved<DExpr> solved = doTypingP(st, types, body, DSmplDef(n));
@@ -428,7 +425,7 @@ DProg typeCheck(TypeState& st, const DProg& n) {
   std::vector<DGroundDef> defs = checkLocals(st, n.defs, getNamesWithTypeP);
   DGraphExpr body = typeCheck(st, n.result);
   const DTypeTerm x3 = fresh(st);
-  const DTypeTerm tg = lookupTypes(st, {"g"})[0];
+  const DTypeTerm tg = lookupTypesOutside(st, n.defs.size(), {"g"})[0];
   addConstraint(st, x3, typeFunction({tg, typeOfNode(body)}));
   Solved<DGraphExpr> solved = doTypingP(st, {x3}, body, n);
   popScopes(st, n.defs.size() + 1);
@@ -453,7 +450,7 @@ DDefVertComp typeCheck(TypeState& st, const DDefVertComp& n) {
   DExpr body = typeCheck(st, n.body);
   const DTypeTerm x5 = fresh(st);
   addConstraint(st, getResultType(st), typeOfNode(body));
-  const std::vector<DTypeTerm> vt = lookupTypes(st, {"v", "prev"});
+  const std::vector<DTypeTerm> vt = lookupTypesOutside(st, n.defs.size(), {"v", "prev"});
   addConstraint(st, x5, typeFunction({vt[0], vt[1], vt[1], typeOfNode(body)}));
   Solved<DExpr> solved = doTypingP(st, {x5}, body, n);
   popScopes(st, n.defs.size() + 3);
@@ -468,7 +465,7 @@ DDefVertInit typeCheck(TypeState& st, const DDefVertInit& n) {
   std::vector<DSmplDef> defs = checkLocals(st, n.defs, getNamesWithType);
   DExpr body = typeCheck(st, n.body);
   const DTypeTerm x3 = fresh(st);
-  const DTypeTerm tv = lookupTypes(st, {"v"})[0];
+  const DTypeTerm tv = lookupTypesOutside(st, n.defs.size(), {"v"})[0];
   addConstraint(st, x3, typeFunction({tv, typeOfNode(body)}));
   Solved<DExpr> solved = doTypingP(st, {x3}, body, n);
   popScopes(st, n.defs.size() + 1);
@@ -483,7 +480,7 @@ DDefGraphFun typeCheck(TypeState& st, const DDefGraphFun& n) {
   std::vector<DDefGraphVar> gvars = checkLocals(st, n.gvars, getNamesWithTypePP);
   DGraphExpr body = typeCheck(st, n.result);
   const DTypeTerm x3 = fresh(st);
-  const DTypeTerm tp = lookupTypes(st, {n.param.name})[0];
+  const DTypeTerm tp = lookupTypesOutside(st, n.gvars.size(), {n.param.name})[0];
   addConstraint(st, x3, typeFunction({tp, typeOfNode(body)}));
   Solved<DGraphExpr> solved = doTypingP(st, {x3, tp}, body, n);
   popScopes(st, n.gvars.size() + 1);

@@ -79,6 +79,22 @@ std::vector<DTypeTerm> lookupTypes(const TypeState& st, const std::vector<std::s
   return out;
 }
 
+std::vector<DTypeTerm> lookupTypesOutside(const TypeState& st, size_t inner,
+                                          const std::vector<std::string>& names) {
+  if (inner > st.scopeSizes.size()) throw InternalError("skipping more scopes than are open");
+  size_t skip = 0;
+  for (size_t i = 0; i < inner; ++i) skip += static_cast<size_t>(st.scopeSizes[i]);
+  std::vector<DTypeTerm> out;
+  for (const std::string& n : names) {
+    const auto it = std::find_if(st.bindings.begin() + static_cast<std::ptrdiff_t>(skip),
+                                 st.bindings.end(),
+                                 [&](const TypeBinding& b) { return b.name == n; });
+    if (it == st.bindings.end()) throw UserError("not found: " + n);
+    out.push_back(it->type);
+  }
+  return out;
+}
+
 DTypeTerm getNewTypeName(TypeState& st) {
   char hex[32];
   std::snprintf(hex, sizeof hex, "t%llx", static_cast<unsigned long long>(st.counter));

@@ -1,6 +1,7 @@
 #pragma once
 // The state the type checker threads through a tree: bindings in nested scopes, the type
 // variables they pin down, the pending equations and the fresh-variable counter.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -48,6 +49,10 @@ DTypeTerm checkDefined(TypeState& st, const std::string& name);
 DTypeTerm getResultType(TypeState& st);
 // The types as bound, without re-instantiation.
 std::vector<DTypeTerm> lookupTypes(const TypeState& st, const std::vector<std::string>& names);
+// The same, searching only outside the innermost `inner` scopes: a definition's own names
+// (parameters, "v", "g"), not its local definitions, which may reuse those names.
+std::vector<DTypeTerm> lookupTypesOutside(const TypeState& st, size_t inner,
+                                          const std::vector<std::string>& names);
 
 TypeBinding setRefreshable(const std::pair<std::string, DTypeTerm>& bind);
 TypeBinding setUnRefreshable(const std::pair<std::string, DTypeTerm>& bind);

@@ -65,6 +65,41 @@ TEST(Infer, TupleDefinition) {
   EXPECT_EQ(getNamesWithType(checked), (TypeBindList{{"a", kInt}, {"b", kInt}}));
 }
 
+// A local definition may reuse the name of its definition's own parameter, tuple variable
+// or implicit vertex: the definition's type is still built from the name it binds itself.
+TEST(Infer, LocalsReusingTheDefinitionsOwnNames) {
+  const DSmplDef localTrue = DDefVar{DVar{"x", ""}, {}, DCExp{DCBool{true, ""}, ""}, ""};
+  const DSmplDef localA = DDefVar{DVar{"a", ""}, {}, DCExp{DCBool{true, ""}, ""}, ""};
+  const DSmplDef localV = DDefVar{DVar{"v", ""}, {}, num(1), ""};
+
+  // f x = let x = True in 1: x is t0, the local is Bool, f is t0 -> Int.
+  const DSmplDef f = typing0(DSmplDef(DDefFun{fun("f"), {DVar{"x", ""}}, {localTrue}, num(1), ""})).first;
+  EXPECT_EQ(typeText(f.as<DDefFun>().ann), "(t0 -> Int)");
+  EXPECT_EQ(typeText(f.as<DDefFun>().params[0].ann), "t0");
+
+  // (a, b) = let a = True in (1, 2): a and b are t0 and t1, both solved to Int.
+  const DSmplDef t =
+      typing0(DSmplDef(DDefTuple{{DVar{"a", ""}, DVar{"b", ""}}, {localA}, DTuple{{num(1), num(2)}, ""}, ""}))
+          .first;
+  EXPECT_EQ(typeText(t.as<DDefTuple>().ann), "(Int, Int)");
+  EXPECT_EQ(typeText(t.as<DDefTuple>().names[0].ann), "Int");
+
+  // init v = let v = 1 in 2: the vertex is Vertex t0 t1.
+  const DDefVertInit init = typing0(DDefVertInit{fun("init"), {localV}, num(2), ""}).first;
+  EXPECT_EQ(typeText(init.ann), "((Vertex t0 t1) -> Int)");
+
+  // step v prev curr = let v = 1 in 2: v is Vertex t0 t1, the tables Vertex t2 t1 -> t3, t3 is Int.
+  const DDefVertComp step = typing0(DDefVertComp{fun("step"), {localV}, num(2), ""}).first;
+  EXPECT_EQ(typeText(step.ann),
+            "((Vertex t0 t1) -> (((Vertex t2 t1) -> Int) -> (((Vertex t2 t1) -> Int) -> Int)))");
+
+  // main g = let g = 1 in g: the input is the program's own graph, Graph t0 t1.
+  const DProg prog = typing0(DProg{fun("main"), {DGDefSmpl{DDefVar{DVar{"g", ""}, {}, num(1), ""}, ""}},
+                                   gvar("g"), ""})
+                         .first;
+  EXPECT_EQ(typeText(prog.ann), "((Graph t0 t1) -> Int)");
+}
+
 TEST(Infer, ConditionalAndAggregationRecordEquationsInRuleOrder) {
   TypeState st;
   addTypeBinds(st, {{"c", kBool}});
