@@ -3,11 +3,11 @@
 namespace lumbra {
 
 const DRecordSpec& nullRecordSpec() {
-  static const DRecordSpec spec = [] {
+  static const DRecordSpec programSpec = [] {
     const Ann ann = DASTData{typeNull(), {}};
     return DRecordSpec{DConstructor{"Null", ann}, {}, ann};
   }();
-  return spec;
+  return programSpec;
 }
 
 }  // namespace lumbra

@@ -16,8 +16,8 @@ std::vector<DGroundDef> toGroundDefs(const std::vector<DSmplDef0>& defs);
 
 }  // namespace
 
-DProgramSpec convert0(const DProgramSpec0& spec) {
-  return DProgramSpec{spec.records, toProg(spec.def), spec.pos};
+DProgramSpec convert0(const DProgramSpec0& programSpec) {
+  return DProgramSpec{programSpec.records, toProg(programSpec.def), programSpec.pos};
 }
 
 namespace {

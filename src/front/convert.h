@@ -11,6 +11,6 @@ namespace lumbra {
 // Throws UserError for an ill-formed main definition, a vertex computation that is not a
 // local definition of the main function, a graph combinator in a value position, and a
 // program whose result is no graph expression.
-DProgramSpec convert0(const DProgramSpec0& spec);
+DProgramSpec convert0(const DProgramSpec0& programSpec);
 
 }  // namespace lumbra

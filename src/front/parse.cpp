@@ -33,9 +33,9 @@ std::vector<ParsedProgram> parseFilePP(const std::string& fileName) {
 }
 
 DProgramSpec convertParsed(const ParsedProgram& parsed) {
-  DProgramSpec spec = mapData(emptyText, convert0(parsed.program));
-  spec.records = parsed.records;
-  return spec;
+  DProgramSpec programSpec = mapData(emptyText, convert0(parsed.program));
+  programSpec.records = parsed.records;
+  return programSpec;
 }
 
 std::vector<DProgramSpec> parseFile(const std::string& fileName) {

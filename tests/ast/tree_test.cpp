@@ -45,10 +45,10 @@ TEST(Names, WrappersRenameTheDefinitionInside) {
   EXPECT_EQ(getName(renamed), "y");
   EXPECT_EQ(getData(renamed), Ann("w"));
   EXPECT_EQ(renamed.as<DGDefGV>().def.value, gd.as<DGDefGV>().def.value);
-  const DProgramSpec spec{{}, DProg{DFunName{"main", ""}, {gd}, DGVar{DVar{"x", ""}, ""}, ""}, ""};
-  const auto [spec2, rest3] = setNames(spec, {"prog", "extra"});
-  EXPECT_EQ(getNames(spec2), NameSupply{"prog"});
-  EXPECT_EQ(getName(spec2.prog.defs[0]), "x");
+  const DProgramSpec programSpec{{}, DProg{DFunName{"main", ""}, {gd}, DGVar{DVar{"x", ""}, ""}, ""}, ""};
+  const auto [programSpec2, rest3] = setNames(programSpec, {"prog", "extra"});
+  EXPECT_EQ(getNames(programSpec2), NameSupply{"prog"});
+  EXPECT_EQ(getName(programSpec2.prog.defs[0]), "x");
   EXPECT_EQ(rest3, NameSupply{"extra"});
 }
 

@@ -108,12 +108,12 @@ TEST(Convert, Messages) {
 
 TEST(Convert, KeepsPositions) {
   const std::vector<DProgramSpec0> programs = parseString0("p g = let x = y ; f v = 1 in gmap f x");
-  const DProgramSpec spec = convert0(programs.at(0));
-  EXPECT_EQ(show(spec.prog.name), "DFun \"p\" (AlexPn 0 1 1)");
-  EXPECT_EQ(show(spec.prog.defs.at(0)),
+  const DProgramSpec programSpec = convert0(programs.at(0));
+  EXPECT_EQ(show(programSpec.prog.name), "DFun \"p\" (AlexPn 0 1 1)");
+  EXPECT_EQ(show(programSpec.prog.defs.at(0)),
             "DGDefGV (DDefGraphVar (DVar \"x\" (AlexPn 10 1 11)) (DGVar (DVar \"y\" (AlexPn 14 1 "
             "15)) (AlexPn 14 1 15)) (AlexPn 10 1 11)) (AlexPn 10 1 11)");
-  EXPECT_EQ(show(spec.prog.result),
+  EXPECT_EQ(show(programSpec.prog.result),
             "DGMap (DFun \"f\" (AlexPn 34 1 35)) (DGVar (DVar \"x\" (AlexPn 36 1 37)) (AlexPn 36 1 "
             "37)) (AlexPn 29 1 30)");
 }

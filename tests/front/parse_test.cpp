@@ -60,9 +60,9 @@ TEST(ParseEntry, EveryProgramGetsTheRecordsOfTheFile) {
   std::vector<std::string> programNames;
   for (const ParsedProgram& p : parsed) {
     EXPECT_EQ(recordNames(p.records), all);
-    const DProgramSpec spec = convertParsed(p);
-    EXPECT_EQ(spec.records, p.records);
-    programNames.push_back(spec.prog.name.as<DFunName>().name);
+    const DProgramSpec programSpec = convertParsed(p);
+    EXPECT_EQ(programSpec.records, p.records);
+    programNames.push_back(programSpec.prog.name.as<DFunName>().name);
   }
   EXPECT_EQ(programNames, (std::vector<std::string>{"pc", "pb", "pa"}));
   // Annotations are empty throughout, records included.
@@ -118,9 +118,9 @@ TEST(ParseEntry, ExamplePrograms) {
     ++seen;
     const std::vector<ParsedProgram> parsed = parseFilePP(entry.path().string());
     ASSERT_EQ(parsed.size(), 1u) << entry.path();
-    const DProgramSpec spec = convertParsed(parsed[0]);
-    EXPECT_EQ(spec.prog.name.as<DFunName>().name, entry.path().stem().string());
-    EXPECT_FALSE(spec.records.empty()) << entry.path();
+    const DProgramSpec programSpec = convertParsed(parsed[0]);
+    EXPECT_EQ(programSpec.prog.name.as<DFunName>().name, entry.path().stem().string());
+    EXPECT_FALSE(programSpec.records.empty()) << entry.path();
   }
   EXPECT_GT(seen, 0);
 }
@@ -232,8 +232,8 @@ TEST(ParseEntry, LargeFile) {
   const SourceFile file(text);
   const std::vector<ParsedProgram> parsed = parseFilePP(file.path());
   ASSERT_EQ(parsed.size(), 1u);
-  const DProgramSpec spec = convertParsed(parsed[0]);
-  EXPECT_GT(spec.prog.defs.size(), 10000u);
+  const DProgramSpec programSpec = convertParsed(parsed[0]);
+  EXPECT_GT(programSpec.prog.defs.size(), 10000u);
 }
 
 }  // namespace

@@ -187,13 +187,13 @@ TEST(ProgramText, TypedFile) {
 
 TEST(ProgramText, ProgramWithoutDefinitions) {
   const DTypeTerm progT = typeFunction({graphT(), graphT()});
-  const DProgramSpec spec{{}, DProg{fn("p", progT), {}, gv("g"), at(progT, {"g"})}, at(progT)};
-  EXPECT_EQ(pptprintStrP(1, spec).second,
+  const DProgramSpec programSpec{{}, DProg{fn("p", progT), {}, gv("g"), at(progT, {"g"})}, at(progT)};
+  EXPECT_EQ(pptprintStrP(1, programSpec).second,
             "p::((Graph Int Int) -> (Graph Int Int))  -- depends on g\n"
             "p g = \n"
             "  (g::(Graph Int Int))\n");
-  EXPECT_EQ(ppprintStrP(1, spec), (std::pair<std::string, std::string>{"p__N1.lmb", "p g = \n  g\n"}));
-  EXPECT_EQ(getPName(spec), "p");
+  EXPECT_EQ(ppprintStrP(1, programSpec), (std::pair<std::string, std::string>{"p__N1.lmb", "p g = \n  g\n"}));
+  EXPECT_EQ(getPName(programSpec), "p");
 }
 
 TEST(ProgramText, InternalErrors) {

@@ -141,7 +141,7 @@ TEST(AggExtraction, NestedAggregationIsRefused) {
 }
 
 TEST(AggExtraction, ProgramWithoutAggregationsOnlyGetsNewLists) {
-  const DProgramSpec spec{
+  const DProgramSpec programSpec{
       {},
       typed(DProg{DFunName{"prog", ""},
                   {DGDefVC{vertComp("step", {defVarT("d", prevField("v", "x"))}, var("d")), ""},
@@ -150,9 +150,9 @@ TEST(AggExtraction, ProgramWithoutAggregationsOnlyGetsNewLists) {
                            ""}},
                   gvar("r"), ""}),
       ""};
-  const auto [out, counter] = aggExtraction(spec, 0x400);
+  const auto [out, counter] = aggExtraction(programSpec, 0x400);
   EXPECT_EQ(counter, 0x400);
-  EXPECT_EQ(out, computeDependency(spec));
+  EXPECT_EQ(out, computeDependency(programSpec));
 }
 
 TEST(AggExtraction, GraphFunctionListIsItsResultAlone) {

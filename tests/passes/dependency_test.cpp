@@ -124,9 +124,9 @@ DProgramSpec sampleProgram() {
                     DGDefSmpl{defVarT("n", num(10)), ""}},
                    pregel("init", "step", DTermI{var("n"), ""}, gvar("g")),
                    ""};
-  DProgramSpec spec{{}, typed(prog), data(typeDTInt(), {"spec"})};
-  spec.records.push_back(rec);
-  return spec;
+  DProgramSpec programSpec{{}, typed(prog), data(typeDTInt(), {"programSpec"})};
+  programSpec.records.push_back(rec);
+  return programSpec;
 }
 
 TEST(Dependency, ProgramHidesGroundNamesAndGraph) {
