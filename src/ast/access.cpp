@@ -13,12 +13,6 @@ std::string take(NameSupply& supply) {
   return name;
 }
 
-Names namesOf(const std::vector<DVar>& vars) {
-  Names out;
-  for (const DVar& v : vars) out.push_back(v.name);
-  return out;
-}
-
 // Renames a definition whose only bound name is its DFun.
 template <class Def>
 std::pair<Def, NameSupply> renameFunDef(const Def& def, NameSupply supply) {
@@ -29,6 +23,12 @@ std::pair<Def, NameSupply> renameFunDef(const Def& def, NameSupply supply) {
 }
 
 }  // namespace
+
+std::vector<std::string> namesOf(const std::vector<DVar>& vars) {
+  std::vector<std::string> out;
+  for (const DVar& v : vars) out.push_back(v.name);
+  return out;
+}
 
 void requireNoCheckTerm(const DExpr& e) {
   if (e.is<DCheckTerm>()) throw InternalError("DCheckTerm is never made from source");

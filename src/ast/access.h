@@ -114,6 +114,9 @@ std::vector<T> mmapData(const AnnMap& f, const std::vector<T>& nodes) {
 
 using NameSupply = std::vector<std::string>;
 
+// The names of the variables, in order.
+std::vector<std::string> namesOf(const std::vector<DVar>& vars);
+
 std::vector<std::string> getNames(const DGen& n);
 std::vector<std::string> getNames(const DConstructor& n);
 std::vector<std::string> getNames(const DVar& n);

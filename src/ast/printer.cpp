@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "ast/access.h"
 #include "ast/error.h"
 #include "ast/show.h"
 
@@ -51,9 +52,7 @@ Lines vertexFunction(const std::string& header, const std::vector<DSmplDef>& def
 }
 
 std::string paramNames(const std::vector<DVar>& params) {
-  std::vector<std::string> names;
-  for (const DVar& p : params) names.push_back(p.name);
-  return ppList(" ", names);
+  return ppList(" ", namesOf(params));
 }
 
 std::string fieldPath(const std::vector<DField>& path) {
@@ -139,8 +138,7 @@ Lines ppSmplDef(const DSmplDef& d) {
     return headedBody(ppFun(x->name) + " " + paramNames(x->params) + " = ", x->defs, x->body);
   if (const auto* x = d.tryAs<DDefVar>()) return headedBody(ppVar(x->name) + " = ", x->defs, x->body);
   const DDefTuple& t = d.as<DDefTuple>();
-  std::vector<std::string> names;
-  for (const DVar& v : t.names) names.push_back(v.name);
+  const std::vector<std::string> names = namesOf(t.names);
   return headedBody("(" + ppList(", ", names) + ") = ", t.defs, t.body);
 }
 

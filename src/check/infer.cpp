@@ -70,16 +70,10 @@ Application<F> typeCheckApplication(TypeState& st, const F& f, const std::vector
   return {std::move(checkedF), std::move(checkedArgs), std::move(result)};
 }
 
-std::vector<std::string> varNames(const std::vector<DVar>& vars) {
-  std::vector<std::string> out;
-  for (const DVar& v : vars) out.push_back(v.name);
-  return out;
-}
-
 // ---- Simple definitions ----
 
 DSmplDef checkDef(TypeState& st, const DDefFun& n) {
-  const std::vector<std::string> params = varNames(n.params);
+  const std::vector<std::string> params = namesOf(n.params);
   addNames(st, params);
   std::vector<DSmplDef> defs = checkLocals(st, n.defs, getNamesWithType);
   DExpr body = typeCheck(st, n.body);
@@ -116,7 +110,7 @@ DSmplDef checkDef(TypeState& st, const DDefVar& n) {
 }
 
 DSmplDef checkDef(TypeState& st, const DDefTuple& n) {
-  const std::vector<std::string> names = varNames(n.names);
+  const std::vector<std::string> names = namesOf(n.names);
   addNames(st, names);
   std::vector<DSmplDef> defs = checkLocals(st, n.defs, getNamesWithType);
   DExpr body = typeCheck(st, n.body);

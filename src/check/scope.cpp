@@ -375,12 +375,6 @@ LetChecked<Def, Body> depCheckLetGP(DepState& s, bool keep, const DefSeq& defs,
   return {std::move(ordered), std::move(b.node), normalizeDeps(deps), std::move(extraNew)};
 }
 
-Names namesOf(const std::vector<DVar>& vars) {
-  Names out;
-  for (const DVar& v : vars) out.push_back(v.name);
-  return out;
-}
-
 // A parameter takes the new name drawn for it; it refers to nothing.
 std::vector<DVar> renamedParams(const std::vector<DVar>& params, const Names& fresh) {
   std::vector<DVar> out;

@@ -66,12 +66,6 @@ DepList boundBy(const DefSeq& defs) {
   return out;
 }
 
-DepList namesOf(const std::vector<DVar>& vars) {
-  DepList out;
-  for (const DVar& v : vars) out.push_back(v.name);
-  return out;
-}
-
 template <class TSeq, class T = typename TSeq::value_type>
 std::vector<T> annotateAll(DependencyWalk& walk, const TSeq& nodes) {
   std::vector<T> out;
