@@ -24,11 +24,6 @@ Lines ppProgramSpec(const DProgramSpec& p) {
 
 namespace {
 
-Lines append(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // Definitions separated by ";" and the whole put after "let "; the body after "in ".
 template <class DefSeq, class Printer, class Def = typename DefSeq::value_type>
 Lines letBlock(const DefSeq& defs, Printer print, const Lines& body) {
@@ -225,6 +220,11 @@ std::string removeMultiSpace(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     if (!(text[i] == ' ' && i > 0 && text[i - 1] == ' ')) out += text[i];
   return out;
+}
+
+Lines append(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 Lines concatLines(const std::vector<Lines>& constructs) {

@@ -21,6 +21,8 @@ std::string enclose(const std::string& text);
 Lines addParen(const Lines& lines);
 std::string removeMultiSpace(const std::string& text);
 Lines concatLines(const std::vector<Lines>& constructs);
+// The lines of a followed by those of b.
+Lines append(Lines a, const Lines& b);
 
 // One-line forms.
 std::string flattening(const Lines& lines);

@@ -68,11 +68,6 @@ Lines ppN(const DNormalized& normalized) {
 
 namespace {
 
-Lines append(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 int64_t initialPhase(const DNormalized& n) {
   if (n.initPhases.size() != 1)
     throw InternalError("a normalized program needs exactly one initial phase");

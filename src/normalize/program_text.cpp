@@ -55,11 +55,6 @@ std::string typeSig(const DFun& f) { return ppFun(f) + "::" + typeText(f); }
 std::string typeSigV(const DVar& v) { return ppVar(v) + "::" + typeText(v); }
 std::string typeSigC(const DConst& c) { return ppConst(c) + "::" + typeText(c); }
 
-Lines append(Lines a, const Lines& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 // The lines in parentheses: "(" before the first line, one blank before the others. A
 // construct without lines (an empty tuple) becomes "()".
 Lines encloseP(Lines lines) {
