@@ -1,4 +1,5 @@
 #include "ast/printer.h"
+#include "ast/stack_guard.h"
 
 #include <cmath>
 #include <utility>
@@ -63,6 +64,7 @@ std::string oneLine(const Lines& lines) {
 }  // namespace
 
 Lines ppExpr(const DExpr& e) {
+  checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
     return append(append(indentWith("if ", ppExpr(*x->cond)), indentWith("then ", ppExpr(*x->thenE))),
                   indentWith("else ", ppExpr(*x->elseE)));

@@ -1,4 +1,5 @@
 #include "check/infer.h"
+#include "ast/stack_guard.h"
 
 #include "ast/access.h"
 #include "ast/error.h"
@@ -511,6 +512,7 @@ DAgg typeCheck(TypeState& st, const DAgg& n) {
 }
 
 DExpr typeCheck(TypeState& st, const DExpr& n) {
+  checkStackDepth();
   return std::visit([&](const auto& e) { return checkExpr(st, e); }, n.v);
 }
 

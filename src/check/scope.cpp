@@ -1,4 +1,5 @@
 #include "check/scope.h"
+#include "ast/stack_guard.h"
 
 #include <algorithm>
 #include <string>
@@ -276,6 +277,7 @@ Checked<DExpr> checkExpr(DepState& s, const DCExp& n) {
 }
 
 Checked<DExpr> depCheck(DepState& s, const DExpr& n) {
+  checkStackDepth();
   return std::visit([&](const auto& alt) { return checkExpr(s, alt); }, n.v);
 }
 

@@ -1,4 +1,5 @@
 #include "front/convert.h"
+#include "ast/stack_guard.h"
 
 #include <string>
 #include <variant>
@@ -141,6 +142,7 @@ std::vector<DSmplDef> toSmplDefs(const std::vector<DSmplDef0>& defs) {
 }
 
 DExpr toExpr(const DExpr0& e) {
+  checkStackDepth();
   return std::visit(
       Overloaded{
           [](const DIf0& x) -> DExpr {

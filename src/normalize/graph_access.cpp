@@ -1,4 +1,5 @@
 #include "normalize/graph_access.h"
+#include "ast/stack_guard.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -94,6 +95,7 @@ DSmplDef applySigmaD(const Rewrite& rewrite, const DSmplDef& def) {
 }
 
 DExpr recToFieldAcc(const AccessRewrite& f, const DExpr& e) {
+  checkStackDepth();
   const auto all = [&](const std::vector<DExpr>& es) {
     std::vector<DExpr> out;
     out.reserve(es.size());

@@ -1,4 +1,5 @@
 #include "passes/aggregator_extraction.h"
+#include "ast/stack_guard.h"
 
 #include <string>
 #include <utility>
@@ -83,6 +84,7 @@ std::pair<T, int64_t> extractFrom(const T& node, int64_t counter) {
 }
 
 std::tuple<DExpr, std::vector<DSmplDef>, int64_t> extractFromExpr(const DExpr& e, int64_t counter) {
+  checkStackDepth();
   AggExtractor walk(counter);
   DExpr out = walk.depAnnotate(e);
   std::vector<DSmplDef> lifted = walk.popAggDefs();

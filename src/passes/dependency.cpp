@@ -1,4 +1,5 @@
 #include "passes/dependency.h"
+#include "ast/stack_guard.h"
 
 #include <algorithm>
 #include <utility>
@@ -130,6 +131,7 @@ DAgg DependencyWalk::depAnnotate(const DAgg& n) {
 // ---- Expressions ----
 
 DExpr DependencyWalk::depAnnotate(const DExpr& n) {
+  checkStackDepth();
   if (const auto* x = n.tryAs<DIf>()) {
     const DExpr c = depAnnotate(*x->cond);
     const DExpr t = depAnnotate(*x->thenE);

@@ -1,4 +1,5 @@
 #include "passes/inlining.h"
+#include "ast/stack_guard.h"
 
 #include <string>
 #include <vector>
@@ -196,6 +197,7 @@ std::vector<DExpr> replaceAll(const CallSite& site, const LocalMap& m1, const Pa
 }
 
 DExpr replaceNames(const CallSite& site, const LocalMap& m1, const ParamMap& m2, const DExpr& e) {
+  checkStackDepth();
   if (const auto* x = e.tryAs<DVExp>()) {
     if (const std::string* n = find(m1, x->var.name))
       return DVExp{DVar{*n, x->var.ann}, x->ann};
@@ -286,6 +288,7 @@ void checkArgumentsOutsideAggregation(const State& st, const std::string& fun,
 
 // The expression that replaces the call of f on args (already processed) annotated with a.
 DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann& a) {
+  checkStackDepth();
   const auto* named = f.tryAs<DFunName>();
   const DDefFun* found = named ? lookupFun(st, named->name) : nullptr;
   if (!found) return DFunAp{f, std::move(args), a};
@@ -331,6 +334,7 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
 }
 
 DExpr inlineExpr(State& st, const DExpr& e) {
+  checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
     DExpr c = inlineExpr(st, *x->cond);
     DExpr t = inlineExpr(st, *x->thenE);

@@ -1,4 +1,5 @@
 #include "passes/type_instantiation.h"
+#include "ast/stack_guard.h"
 
 #include <optional>
 #include <string>
@@ -159,6 +160,7 @@ std::vector<DExpr> replaceAll(const NameMap& m, const std::vector<DExpr>& es) {
 }
 
 DExpr replaceNames(const NameMap& m, const DExpr& e) {
+  checkStackDepth();
   if (const auto* x = e.tryAs<DVExp>()) {
     if (const std::string* n = lookupName(m, x->var.name)) return DVExp{DVar{*n, x->var.ann}, x->ann};
     return e;
@@ -309,6 +311,7 @@ std::string nameAt(const DGroundDef& def, int pos) {
 
 // The name that a reference to `name` annotated with `a` takes.
 std::string instantiation(State& st, const std::string& name, const Ann& a) {
+  checkStackDepth();
   const auto found = lookupBind(st, name);
   if (!found) return name;
   const auto [index, pos] = *found;
@@ -358,6 +361,7 @@ std::vector<DExpr> instAll(State& st, const std::vector<DExpr>& es) {
 }
 
 DExpr instExpr(State& st, const DExpr& e) {
+  checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
     DExpr c = instExpr(st, *x->cond);
     DExpr t = instExpr(st, *x->thenE);
