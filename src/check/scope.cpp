@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -18,28 +19,42 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// One scope: every binding visible there, innermost first, and its depth.
+// One scope: the bindings it adds, in order, and its depth.
 struct ScopeEntry {
   Deps binds;
   int64_t depth;
 };
 
-// The state threaded through the traversal: the scope stack (top at the back) and the
-// number the next new name carries.
+// The state threaded through the traversal: the scope stack (top at the back), for every
+// source name its visible bindings (innermost last), and the number the next new name
+// carries. Scopes hold only their own bindings, so opening one costs its own size.
 struct DepState {
   std::vector<ScopeEntry> stack;
   int64_t counter;
+  std::unordered_map<std::string, std::vector<Binding>> visible;
 };
 
-DepState initialState(int64_t counter) { return DepState{{ScopeEntry{{}, -2}}, counter}; }
+DepState initialState(int64_t counter) { return DepState{{ScopeEntry{{}, -2}}, counter, {}}; }
 
-const Deps& getEnvBinds(const DepState& s) { return s.stack.back().binds; }
+// Every visible binding, innermost first, as messages show them.
+Deps getEnvBinds(const DepState& s) {
+  Deps out;
+  for (auto scope = s.stack.rbegin(); scope != s.stack.rend(); ++scope)
+    out.insert(out.end(), scope->binds.begin(), scope->binds.end());
+  return out;
+}
 int64_t getEnvDepth(const DepState& s) { return s.stack.back().depth; }
 void setEnvBindsDepth(DepState& s, Deps binds, int64_t depth) {
+  for (const Binding& b : binds) s.visible[b.source].push_back(b);
   s.stack.push_back(ScopeEntry{std::move(binds), depth});
 }
 void popBindsDepth(DepState& s) {
   if (s.stack.size() <= 1) throw InternalError("scope check popped its initial scope");
+  for (const Binding& b : s.stack.back().binds) {
+    auto it = s.visible.find(b.source);
+    it->second.pop_back();
+    if (it->second.empty()) s.visible.erase(it);
+  }
   s.stack.pop_back();
 }
 
@@ -75,19 +90,15 @@ std::pair<int64_t, Names> addNamesP(DepState& s, bool keep, const Names& names) 
   Deps binds;
   for (const std::string& name : names) binds.push_back(getNewNameP(s, keep, name, depth));
   Names fresh = newNamesOf(binds);
-  const Deps& outer = getEnvBinds(s);
-  binds.insert(binds.end(), outer.begin(), outer.end());
   setEnvBindsDepth(s, std::move(binds), depth);
   return {depth, std::move(fresh)};
 }
 
 Binding checkDefined(const DepState& s, const std::string& name) {
-  const Deps& visible = getEnvBinds(s);
-  const auto it =
-      std::find_if(visible.begin(), visible.end(), [&](const Binding& b) { return b.source == name; });
-  if (it == visible.end())
-    throw UserError("\nUndefined in dependency check " + name + " in " + showBindings(visible));
-  return *it;
+  const auto it = s.visible.find(name);
+  if (it == s.visible.end())
+    throw UserError("\nUndefined in dependency check " + name + " in " + showBindings(getEnvBinds(s)));
+  return it->second.back();
 }
 
 Ann depAnn(const Deps& deps, const Ann& a) { return annPair(newNamesOf(deps), a); }

@@ -13,9 +13,7 @@ namespace lumbra {
 namespace {
 
 const TypeBinding* findBinding(const TypeState& st, const std::string& name) {
-  for (const TypeBinding& b : st.bindings)
-    if (b.name == name) return &b;
-  return nullptr;
+  return st.bindings.find(name);
 }
 
 // A table "prev" or "curr" gets a fresh neighbour vertex type at every use; its edge and
@@ -49,14 +47,54 @@ void collectInto(const DTypeTerm& t, std::vector<std::string>& out) {
 }
 
 void pushScope(TypeState& st, const TypeBindList& binds, bool refreshable) {
-  std::vector<TypeBinding> scope;
-  scope.reserve(binds.size());
-  for (const auto& b : binds) scope.push_back(refreshable ? setRefreshable(b) : setUnRefreshable(b));
-  st.bindings.insert(st.bindings.begin(), scope.begin(), scope.end());
+  // The scope's first binding is seen first, so it goes in last.
+  for (auto b = binds.rbegin(); b != binds.rend(); ++b)
+    st.bindings.pushNewest(refreshable ? setRefreshable(*b) : setUnRefreshable(*b));
   st.scopeSizes.insert(st.scopeSizes.begin(), static_cast<int64_t>(binds.size()));
 }
 
 }  // namespace
+
+void BindingStack::push_back(TypeBinding b) {
+  items_.insert(items_.begin(), std::move(b));
+  reindex();
+}
+
+void BindingStack::pushNewest(TypeBinding b) {
+  const size_t pos = items_.size();
+  byName_[b.name].push_back(pos);
+  if (!b.refreshable) rigid_.push_back(pos);
+  items_.push_back(std::move(b));
+}
+
+void BindingStack::popNewest() {
+  const size_t pos = items_.size() - 1;
+  auto it = byName_.find(items_.back().name);
+  it->second.pop_back();
+  if (it->second.empty()) byName_.erase(it);
+  if (!rigid_.empty() && rigid_.back() == pos) rigid_.pop_back();
+  items_.pop_back();
+}
+
+const TypeBinding* BindingStack::find(const std::string& name, size_t skip) const {
+  if (skip >= items_.size()) return nullptr;
+  const auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  const size_t limit = items_.size() - skip;  // positions below it are visible
+  const auto& positions = it->second;
+  const auto below = std::lower_bound(positions.begin(), positions.end(), limit);
+  if (below == positions.begin()) return nullptr;
+  return &items_[*std::prev(below)];
+}
+
+void BindingStack::reindex() {
+  byName_.clear();
+  rigid_.clear();
+  for (size_t pos = 0; pos < items_.size(); ++pos) {
+    byName_[items_[pos].name].push_back(pos);
+    if (!items_[pos].refreshable) rigid_.push_back(pos);
+  }
+}
 
 DTypeTerm checkDefined(TypeState& st, const std::string& name) {
   const TypeBinding* b = findBinding(st, name);
@@ -86,11 +124,9 @@ std::vector<DTypeTerm> lookupTypesOutside(const TypeState& st, size_t inner,
   for (size_t i = 0; i < inner; ++i) skip += static_cast<size_t>(st.scopeSizes[i]);
   std::vector<DTypeTerm> out;
   for (const std::string& n : names) {
-    const auto it = std::find_if(st.bindings.begin() + static_cast<std::ptrdiff_t>(skip),
-                                 st.bindings.end(),
-                                 [&](const TypeBinding& b) { return b.name == n; });
-    if (it == st.bindings.end()) throw UserError("not found: " + n);
-    out.push_back(it->type);
+    const TypeBinding* b = st.bindings.find(n, skip);
+    if (!b) throw UserError("not found: " + n);
+    out.push_back(b->type);
   }
   return out;
 }
@@ -143,20 +179,20 @@ TypeBindList popVarTypeBinds(TypeState& st) {
   const auto size = static_cast<size_t>(st.scopeSizes.front());
   if (size > st.bindings.size()) throw InternalError("a scope larger than the bindings");
   TypeBindList removed;
-  for (size_t i = 0; i < size; ++i) removed.emplace_back(st.bindings[i].name, st.bindings[i].type);
-  st.bindings.erase(st.bindings.begin(), st.bindings.begin() + static_cast<std::ptrdiff_t>(size));
+  auto b = st.bindings.begin();
+  for (size_t i = 0; i < size; ++i, ++b) removed.emplace_back(b->name, b->type);
+  for (size_t i = 0; i < size; ++i) st.bindings.popNewest();
   st.scopeSizes.erase(st.scopeSizes.begin());
   st.rigid = rigidTypeVars(st.bindings);
   return removed;
 }
 
-const std::vector<TypeBinding>& getVarTypeBinds(const TypeState& st) { return st.bindings; }
+const BindingStack& getVarTypeBinds(const TypeState& st) { return st.bindings; }
 
 const std::vector<std::string>& getRigidTypeVars(const TypeState& st) { return st.rigid; }
 
 void updateVarTypeBinds(TypeState& st, const Subst& s) {
-  for (TypeBinding& b : st.bindings)
-    if (!b.refreshable) b.type = apply(s, b.type);
+  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = apply(s, b.type); });
   st.rigid = rigidTypeVars(st.bindings);
 }
 
@@ -174,10 +210,9 @@ std::vector<std::string> collectTypeVars(const DTypeTerm& t) {
   return out;
 }
 
-std::vector<std::string> rigidTypeVars(const std::vector<TypeBinding>& bindings) {
+std::vector<std::string> rigidTypeVars(const BindingStack& bindings) {
   std::vector<std::string> out;
-  for (const TypeBinding& b : bindings)
-    if (!b.refreshable) collectInto(b.type, out);
+  bindings.forEachRigid([&](const TypeBinding& b) { collectInto(b.type, out); });
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;

@@ -3,7 +3,9 @@
 // variables they pin down, the pending equations and the fresh-variable counter.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,8 +24,46 @@ struct TypeBinding {
   bool operator==(const TypeBinding&) const = default;
 };
 
+// The bindings in scope, seen newest first. Stored the other way round, with an index by
+// name and the positions of the non-refreshable bindings, so that opening and closing a
+// scope, looking a name up and updating the rigid bindings cost what they touch, not the
+// number of bindings in scope.
+class BindingStack {
+ public:
+  using const_iterator = std::vector<TypeBinding>::const_reverse_iterator;
+  const_iterator begin() const { return items_.rbegin(); }
+  const_iterator end() const { return items_.rend(); }
+  size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const TypeBinding& front() const { return items_.back(); }
+  // Adds a binding behind all others, as the oldest; for building the first environment.
+  void push_back(TypeBinding b);
+  // Adds a binding in front of all others, as the newest.
+  void pushNewest(TypeBinding b);
+  // Removes the newest binding.
+  void popNewest();
+  // The newest binding of the name among all but the `skip` newest, or null.
+  const TypeBinding* find(const std::string& name, size_t skip = 0) const;
+  // Every non-refreshable binding, in no particular order.
+  template <class F>
+  void forEachRigid(F f) {
+    for (size_t pos : rigid_) f(items_[pos]);
+  }
+  template <class F>
+  void forEachRigid(F f) const {
+    for (size_t pos : rigid_) f(items_[pos]);
+  }
+  bool operator==(const BindingStack& o) const { return items_ == o.items_; }
+
+ private:
+  void reindex();
+  std::vector<TypeBinding> items_;  // oldest first
+  std::unordered_map<std::string, std::vector<size_t>> byName_;  // positions, ascending
+  std::vector<size_t> rigid_;  // positions of the non-refreshable bindings, ascending
+};
+
 struct TypeState {
-  std::vector<TypeBinding> bindings;  // newest first
+  BindingStack bindings;              // newest first
   std::vector<int64_t> scopeSizes;    // innermost first
   std::vector<std::string> rigid;     // variables of non-refreshable bindings, sorted, unique
   std::vector<Equation> constraints;  // newest first
@@ -41,7 +81,7 @@ void addNamesP(TypeState& st, const std::vector<std::string>& names,
                const std::vector<DTypeTerm>& types);
 void addResultType(TypeState& st, const DTypeTerm& t);
 TypeBindList popVarTypeBinds(TypeState& st);
-const std::vector<TypeBinding>& getVarTypeBinds(const TypeState& st);
+const BindingStack& getVarTypeBinds(const TypeState& st);
 const std::vector<std::string>& getRigidTypeVars(const TypeState& st);
 void updateVarTypeBinds(TypeState& st, const Subst& s);
 // The type of a name at a use, re-instantiated as its binding asks.
@@ -59,7 +99,7 @@ TypeBinding setUnRefreshable(const std::pair<std::string, DTypeTerm>& bind);
 inline bool isRefreshable(const TypeBinding& b) { return b.refreshable; }
 
 std::vector<std::string> collectTypeVars(const DTypeTerm& t);
-std::vector<std::string> rigidTypeVars(const std::vector<TypeBinding>& bindings);
+std::vector<std::string> rigidTypeVars(const BindingStack& bindings);
 std::vector<std::string> removeSorted(const std::vector<std::string>& xs,
                                       const std::vector<std::string>& ys);
 DTypeTerm replaceVars(const std::vector<std::pair<std::string, DTypeTerm>>& mapping,
