@@ -2,6 +2,7 @@
 #include "ast/stack_guard.h"
 
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -37,27 +38,47 @@ struct Entry {
   Instances instances;
 };
 
+// The entries in scope are seen innermost first. They are stored the other way round, each
+// scope's entries reversed, with an index by name, so that opening a scope and looking a
+// name up cost what they touch, not the number of definitions in scope.
 struct State {
   int64_t i = 0;
-  std::vector<Entry> bds;  // innermost scope first
+  std::vector<Entry> bds;  // innermost scope last, each scope's entries in reverse order
   std::vector<size_t> ks;  // entries per open scope, innermost last
+  std::unordered_map<std::string, std::vector<size_t>> byName;  // positions in bds, ascending
 };
 
 // ---- state operations ----
 
 void addBinds(State& st, std::vector<Entry> entries) {
   st.ks.push_back(entries.size());
-  st.bds.insert(st.bds.begin(), std::make_move_iterator(entries.begin()),
-                std::make_move_iterator(entries.end()));
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    const size_t pos = st.bds.size();
+    for (const std::string& n : e->names) {
+      std::vector<size_t>& positions = st.byName[n];
+      if (positions.empty() || positions.back() != pos) positions.push_back(pos);
+    }
+    st.bds.push_back(std::move(*e));
+  }
 }
 
 std::vector<Entry> popBinds(State& st) {
   if (st.ks.empty()) throw InternalError("type instantiation: no scope to close");
-  const auto k = static_cast<std::ptrdiff_t>(st.ks.back());
+  const size_t k = st.ks.back();
   st.ks.pop_back();
-  std::vector<Entry> out(std::make_move_iterator(st.bds.begin()),
-                         std::make_move_iterator(st.bds.begin() + k));
-  st.bds.erase(st.bds.begin(), st.bds.begin() + k);
+  std::vector<Entry> out;
+  out.reserve(k);
+  for (size_t j = 0; j < k; ++j) {
+    Entry& e = st.bds.back();
+    for (const std::string& n : e.names) {
+      auto it = st.byName.find(n);
+      if (it != st.byName.end() && !it->second.empty() && it->second.back() == st.bds.size() - 1)
+        it->second.pop_back();
+      if (it != st.byName.end() && it->second.empty()) st.byName.erase(it);
+    }
+    out.push_back(std::move(e));
+    st.bds.pop_back();
+  }
   return out;
 }
 
@@ -81,12 +102,13 @@ void addBindsByDefsV(State& st, const std::vector<DDefGraphVar>& gvars) {
 
 // The index of the first entry binding the name, and the reference's position in it.
 std::optional<std::pair<size_t, int>> lookupBind(const State& st, const std::string& name) {
-  for (size_t k = 0; k < st.bds.size(); ++k) {
-    const Names& ns = st.bds[k].names;
-    for (size_t j = 0; j < ns.size(); ++j)
-      if (ns[j] == name) return std::make_pair(k, ns.size() == 1 ? -1 : static_cast<int>(j));
-  }
-  return std::nullopt;
+  const auto it = st.byName.find(name);
+  if (it == st.byName.end()) return std::nullopt;
+  const size_t k = it->second.back();
+  const Names& ns = st.bds[k].names;
+  for (size_t j = 0; j < ns.size(); ++j)
+    if (ns[j] == name) return std::make_pair(k, ns.size() == 1 ? -1 : static_cast<int>(j));
+  throw InternalError("type instantiation: an index entry without its name");
 }
 
 // The type of a definition at a position: the whole type, or a component of a tuple type.
@@ -105,12 +127,10 @@ const DGroundDef* lookupAt(int pos, const DTypeTerm& type, const Instances& inst
 }
 
 void addNewBind(State& st, const std::string& name, const DGroundDef& instance) {
-  for (Entry& e : st.bds)
-    if (containsName(e.names, name)) {
-      e.instances.insert(e.instances.begin(), {getType(instance), instance});
-      return;
-    }
-  throw InternalError("type instantiation: no entry for " + name);
+  const auto found = lookupBind(st, name);
+  if (!found) throw InternalError("type instantiation: no entry for " + name);
+  Instances& instances = st.bds[found->first].instances;
+  instances.insert(instances.begin(), {getType(instance), instance});
 }
 
 std::string getNewName(State& st, const std::string& x) {
