@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
+#include <unordered_map>
 
 #include "ast/error.h"
 #include "ast/show.h"
@@ -50,16 +52,17 @@ std::pair<std::vector<size_t>, bool> topologicalOrder(const std::vector<std::vec
 
 std::vector<size_t> depTopoOrder(int64_t depth, const std::vector<std::vector<std::string>>& names,
                                  const std::vector<Deps>& deps) {
+  std::unordered_map<std::string, int64_t> owners;  // each name's first sibling
+  for (size_t i = 0; i < names.size(); ++i)
+    for (const std::string& n : names[i]) owners.emplace(n, static_cast<int64_t>(i));
   std::vector<std::vector<int64_t>> indices(deps.size());
   for (size_t i = 0; i < deps.size(); ++i) {
     for (const Binding& b : getDepE(depth, deps[i])) {
-      const auto owner = std::find_if(names.begin(), names.end(), [&](const auto& ns) {
-        return std::find(ns.begin(), ns.end(), b.newName) != ns.end();
-      });
+      const auto owner = owners.find(b.newName);
       // Every binding of the siblings' depth was made for one of the siblings.
-      if (owner == names.end())
+      if (owner == owners.end())
         throw InternalError("Something wrong: " + show(names) + " -- " + showBinding(b));
-      indices[i].push_back(owner - names.begin());
+      indices[i].push_back(owner->second);
     }
   }
   auto [order, allPlaced] = topologicalOrder(indices);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "ast/access.h"
 #include "ast/error.h"
@@ -36,8 +37,18 @@ class LazyRecordDeps {
   std::optional<FieldDeps> deps_;
 };
 
+// For every name a local definition binds, the index of the first definition binding it.
+using FirstIndex = std::unordered_map<std::string, int>;
+
+FirstIndex firstIndexOf(const NameTable& names) {
+  FirstIndex out;
+  for (size_t i = 0; i < names.size(); ++i)
+    for (const std::string& n : names[i]) out.emplace(n, static_cast<int>(i));
+  return out;
+}
+
 struct DepsContext {
-  const NameTable& names;
+  const FirstIndex& names;
   LazyRecordDeps& result;
   const OwnValuePath& path;
 };
@@ -51,7 +62,8 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
   NameTable names;
   for (const DSmplDef& d : computation.defs) names.push_back(getNames(d));
   LazyRecordDeps result(table, names, computation.body);
-  const DepsContext ctx{names, result, path};
+  const FirstIndex first = firstIndexOf(names);
+  const DepsContext ctx{first, result, path};
   std::vector<TopoItem<DSmplDef>> items;
   for (size_t i = 0; i < computation.defs.size(); ++i) {
     const DSmplDef& d = computation.defs[i];
@@ -91,6 +103,12 @@ Indices findIndex2(const NameTable& names, const std::string& name) {
     if (std::find(names[i].begin(), names[i].end(), name) != names[i].end())
       return {static_cast<int>(i)};
   return {};
+}
+
+Indices findIndex2(const FirstIndex& names, const std::string& name) {
+  const auto it = names.find(name);
+  if (it == names.end()) return {};
+  return {it->second};
 }
 
 void appendTo(Indices& out, const Indices& more) {
