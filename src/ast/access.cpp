@@ -9,7 +9,7 @@ using Names = std::vector<std::string>;
 std::string take(NameSupply& supply) {
   if (supply.empty()) throw InternalError("setNames with too short a name supply");
   std::string name = std::move(supply.front());
-  supply.erase(supply.begin());
+  supply.pop_front();
   return name;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Uniform access to annotations and to the names a node binds.
+#include <deque>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -112,7 +113,7 @@ std::vector<T> mmapData(const AnnMap& f, const std::vector<T>& nodes) {
 
 // ---- Names a node binds ----
 
-using NameSupply = std::vector<std::string>;
+using NameSupply = std::deque<std::string>;  // taken from the front
 
 // The names of the variables, in order.
 std::vector<std::string> namesOf(const std::vector<DVar>& vars);

@@ -351,7 +351,8 @@ struct LetChecked {
 
 // Renames each definition with as many names from the front of the new names as it binds.
 template <class Def>
-std::vector<Checked<Def>> replaceNames(Names fresh, const std::vector<Checked<Def>>& defs) {
+std::vector<Checked<Def>> replaceNames(const Names& names, const std::vector<Checked<Def>>& defs) {
+  NameSupply fresh(names.begin(), names.end());
   std::vector<Checked<Def>> out;
   for (const Checked<Def>& d : defs) {
     auto [renamed, rest] = setNames(d.node, std::move(fresh));

@@ -1,6 +1,7 @@
 #include "passes/dependency.h"
 #include "ast/stack_guard.h"
 
+#include <unordered_set>
 #include <algorithm>
 #include <utility>
 
@@ -49,12 +50,19 @@ const DepList& deps(const T& node) {
 
 // Deletes the first occurrence of each name; the lists are duplicate-free, so each name
 // disappears entirely.
-DepList without(DepList list, const DepList& names) {
-  for (const std::string& n : names) {
-    const auto it = std::find(list.begin(), list.end(), n);
-    if (it != list.end()) list.erase(it);
+DepList without(const DepList& list, const DepList& names) {
+  std::unordered_set<std::string> pending(names.begin(), names.end());
+  DepList out;
+  out.reserve(list.size());
+  for (const std::string& n : list) {
+    const auto it = pending.find(n);
+    if (it == pending.end()) {
+      out.push_back(n);
+    } else {
+      pending.erase(it);
+    }
   }
-  return list;
+  return out;
 }
 
 template <class DefSeq, class Def = typename DefSeq::value_type>

@@ -12,19 +12,19 @@ DExpr var(const std::string& n, Ann a = "") { return DVExp{DVar{n, a}, a}; }
 
 TEST(Names, DefinitionsBindOnlyTheirOwnNames) {
   const DSmplDef f = DDefFun{DFunName{"f", ""}, {DVar{"x", ""}, DVar{"y", ""}}, {}, var("x"), ""};
-  EXPECT_EQ(getNames(f), (NameSupply{"f"}));
+  EXPECT_EQ(getNames(f), (std::vector<std::string>{"f"}));
   const DSmplDef t = DDefTuple{{DVar{"a", ""}, DVar{"b", ""}}, {}, var("x"), ""};
-  EXPECT_EQ(getNames(t), (NameSupply{"a", "b"}));
-  EXPECT_EQ(getNames(DGen(DGenI{""})), (NameSupply{"e", "u"}));
-  EXPECT_EQ(getNames(DGen(DGenTermG{""})), (NameSupply{"u"}));
-  EXPECT_EQ(getNames(DFun(DBinOp{"+", ""})), (NameSupply{"+"}));
+  EXPECT_EQ(getNames(t), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(getNames(DGen(DGenI{""})), (std::vector<std::string>{"e", "u"}));
+  EXPECT_EQ(getNames(DGen(DGenTermG{""})), (std::vector<std::string>{"u"}));
+  EXPECT_EQ(getNames(DFun(DBinOp{"+", ""})), (std::vector<std::string>{"+"}));
 }
 
 TEST(Names, RecordRenamesConstructorThenFields) {
   const DRecordSpec p{DConstructor{"P", ""},
                       {{DField{"a", ""}, DTInt{""}}, {DField{"b", ""}, DTInt{""}}},
                       ""};
-  EXPECT_EQ(getNames(p), (NameSupply{"P", "a", "b"}));
+  EXPECT_EQ(getNames(p), (std::vector<std::string>{"P", "a", "b"}));
   const auto [q, rest] = setNames(p, {"Q", "c", "d", "z"});
   EXPECT_EQ(getNames(q), (NameSupply{"Q", "c", "d"}));
   EXPECT_EQ(q.fieldTypes[1].second, p.fieldTypes[1].second);
