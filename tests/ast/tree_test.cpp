@@ -26,7 +26,7 @@ TEST(Names, RecordRenamesConstructorThenFields) {
                       ""};
   EXPECT_EQ(getNames(p), (std::vector<std::string>{"P", "a", "b"}));
   const auto [q, rest] = setNames(p, {"Q", "c", "d", "z"});
-  EXPECT_EQ(getNames(q), (NameSupply{"Q", "c", "d"}));
+  EXPECT_EQ(getNames(q), (std::vector<std::string>{"Q", "c", "d"}));
   EXPECT_EQ(q.fieldTypes[1].second, p.fieldTypes[1].second);
   EXPECT_EQ(rest, NameSupply{"z"});
 }
