@@ -47,7 +47,7 @@ TEST(Names, WrappersRenameTheDefinitionInside) {
   EXPECT_EQ(renamed.as<DGDefGV>().def.value, gd.as<DGDefGV>().def.value);
   const DProgramSpec programSpec{{}, DProg{DFunName{"main", ""}, {gd}, DGVar{DVar{"x", ""}, ""}, ""}, ""};
   const auto [programSpec2, rest3] = setNames(programSpec, {"prog", "extra"});
-  EXPECT_EQ(getNames(programSpec2), NameSupply{"prog"});
+  EXPECT_EQ(getNames(programSpec2), (std::vector<std::string>{"prog"}));
   EXPECT_EQ(getName(programSpec2.prog.defs[0]), "x");
   EXPECT_EQ(rest3, NameSupply{"extra"});
 }
