@@ -34,10 +34,12 @@ TEST(Reference, IntAndBoolProgramsOnASmallGraph) {
   EXPECT_EQ(ints(reference("components", shiftIds(g, 1)), 0, 0), (std::vector<long long>{1, 1, 1, 1, 5}));
 
   const Answer dd = reference("distdegree", g);
-  EXPECT_EQ(ints(dd, 0, 0), (std::vector<long long>{0, 3, 1, 4, 99999999}));
-  EXPECT_EQ(ints(dd, 1, 0), (std::vector<long long>{0, 2, 1, 1, 0}));
-  EXPECT_EQ(ints(dd, 2, 0), ints(dd, 0, 0));
-  EXPECT_EQ(ints(dd, 2, 1), ints(dd, 1, 0));
+  EXPECT_EQ(ints(dd, 0, 0), (std::vector<long long>{0, 2, 1, 1, 0}));
+  EXPECT_EQ(ints(dd, 1, 0), (std::vector<long long>{0, 3, 1, 4, 99999999}));
+  EXPECT_EQ(ints(dd, 2, 0), ints(dd, 1, 0));
+  EXPECT_EQ(ints(dd, 2, 1), ints(dd, 0, 0));
+  EXPECT_EQ(expectedLines(dd, Target::Giraph)[1], "1 2 3 2 3");
+  EXPECT_EQ(expectedLines(dd, Target::PregelPlus)[1], "1  3 2 3 2");
 }
 
 // Components follow edges in both directions: 3 -> 1 joins 3 to 1's
@@ -140,8 +142,8 @@ TEST(Reference, TestGraphs) {
   EXPECT_EQ(std::count(reached.begin(), reached.end(), 1), 200);
 
   const Answer iso = reference("distdegree", isolatedGraph());
-  EXPECT_EQ(iso.vertices.at(7)[1].leaves[0].i, 0) << "7 has no in-edges";
-  EXPECT_EQ(iso.vertices.at(4)[0].leaves[0].i, 99999999) << "only 7 reaches 4";
+  EXPECT_EQ(iso.vertices.at(7)[0].leaves[0].i, 0) << "7 has no in-edges";
+  EXPECT_EQ(iso.vertices.at(4)[1].leaves[0].i, 99999999) << "only 7 reaches 4";
   EXPECT_EQ(ints(reference("components", isolatedGraph()), 0, 0),
             (std::vector<long long>{0, 0, 0, 0, 0, 0, 0, 0, 8, 9}));
 }
