@@ -287,6 +287,11 @@ Graph shiftIds(const Graph& g, int by) {
 }
 
 std::string giraphInput(const Graph& g, bool reverseEdges) {
+  // A reverse edge is written as the negated source id, which for id 0 (or
+  // below) would read as a forward edge.
+  if (reverseEdges)
+    for (int id : g.ids)
+      if (id < 1) throw std::invalid_argument("reverse edges need vertex ids of at least 1; use shiftIds");
   std::ostringstream out;
   for (int id : g.ids) {
     out << '[' << id << ",0,[";

@@ -118,6 +118,8 @@ TEST(Reference, InputLines) {
   EXPECT_EQ(pregelInput(g, true), "1\t0 1 2 5 0\n2\t0 0 1 1 5\n");
   EXPECT_EQ(giraphInput(g, false), "[1,0,[[2,5]]]\n[2,0,[]]\n");
   EXPECT_EQ(giraphInput(g, true), "[1,0,[[2,5]]]\n[2,0,[[-1,5]]]\n");
+  EXPECT_THROW(giraphInput(shiftIds(g, -1), true), std::invalid_argument);
+  EXPECT_EQ(giraphInput(shiftIds(g, -1), false), "[0,0,[[1,5]]]\n[1,0,[]]\n");
 }
 
 TEST(Reference, TestGraphs) {
