@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "normalize/normalized_printer.h"
 #include "normalize/pipeline.h"
 #include "normalize/program_text.h"
+#include "smt/solver_checks.h"
+#include "smt/step_functions.h"
 
 namespace lumbra {
 
@@ -38,9 +41,54 @@ Level readLevel(const Option& options) {
   return {value, magnitude};
 }
 
-// The output of one type-checked program at the requested level.
+// One program on its way through the file: type-checked and its step functions collected
+// when first needed, and its results of the two solver phases.
+struct ProgramRun {
+  const ParsedProgram* parsed;
+  std::optional<DProgramSpec> typed;
+  std::optional<std::vector<StepFunction>> steps;
+  std::optional<PhaseResult> commElim, voteHalt;
+
+  const DProgramSpec& program() {
+    if (!typed) typed = typing0(convertParsed(*parsed)).first;
+    return *typed;
+  }
+  const std::vector<StepFunction>& stepFunctions() {
+    if (!steps) steps = collectVCStepfns(program());
+    return *steps;
+  }
+};
+
+bool isFixpoint(const StepFunction& step) { return step.term.is<DTermF>(); }
+
+// The solver phases that run the solver, each over every program of the file in order:
+// communication elimination first, then vote-to-halt.
+void runSolverPhases(std::vector<ProgramRun>& runs, const Option& options) {
+  if (!options.useSmt) return;
+  if (options.elimCommOpt)
+    for (ProgramRun& run : runs)
+      run.commElim = applySMTOpt(
+          "elimCommOpt", options, [](const StepFunction&) { return true; }, commElimGenerator(),
+          run.stepFunctions(), run.program());
+  if (options.useV2HOpt)
+    for (ProgramRun& run : runs)
+      run.voteHalt = applySMTOpt("voteToHaltOpt", options, isFixpoint, voteHaltGenerator(),
+                                 run.stepFunctions(), run.program());
+}
+
+// The program's solver results: empty without -smt; a phase not asked for proves nothing.
+std::vector<SolverResult> solverResultsOf(ProgramRun& run, const Option& options) {
+  if (!options.useSmt) return {};
+  const PhaseResult commElim = run.commElim ? *run.commElim : notProved(run.stepFunctions());
+  const PhaseResult voteHalt = run.voteHalt ? *run.voteHalt : notProved(run.stepFunctions());
+  return solverResults(commElim, voteHalt);
+}
+
+// The output of one type-checked program at the requested level; code generation reads
+// the solver results.
 std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
-                                 const Option& options) {
+                                 const Option& options,
+                                 [[maybe_unused]] const std::vector<SolverResult>& results) {
   if (level.magnitude < numNormStages - 1) {
     const DProgramSpec staged = normalizationX(level.magnitude + 2, typed, options).program;
     return {level.value >= 0 ? ppprintStrP(level.magnitude, staged)
@@ -55,11 +103,13 @@ std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
 void processFile(const Option& options, const std::string& fileName, const InputFiles& inputs) {
   const std::vector<ParsedProgram> programs = parseFilePP(fileName);
   if (options.elimIdOpt) throw UserError("identity-send elimination (-oei) is not built yet");
-  if (options.useSmt) throw UserError("the solver checks (-smt) are not built yet");
+  std::vector<ProgramRun> runs;
+  for (const ParsedProgram& parsed : programs) runs.push_back({&parsed, {}, {}, {}, {}});
+  runSolverPhases(runs, options);
   const Level level = readLevel(options);
-  for (const ParsedProgram& parsed : programs) {
-    const DProgramSpec typed = typing0(convertParsed(parsed)).first;
-    for (const auto& [name, text] : outputOf(typed, level, options))
+  for (ProgramRun& run : runs) {
+    const std::vector<SolverResult> results = solverResultsOf(run, options);
+    for (const auto& [name, text] : outputOf(run.program(), level, options, results))
       writeOutputFile(name, text, inputs);
   }
 }
