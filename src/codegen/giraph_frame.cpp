@@ -56,6 +56,25 @@ std::string edgeWritable(const PregelGenerator& gen, const GenContext& ctx) {
   return gen.sDType(fields[0].second.as<IRSimpleType>().type);
 }
 
+// The engine's aggregator class for a global aggregation. Giraph has them for the minimum,
+// maximum, sum and product of Int and Double values and for and/or; checkGenerable refuses
+// every other aggregation before any text is built.
+std::string aggregatorClass(const IRTypedName& var, const IRAggOp& op) {
+  if (op.is<IRAggAnd>()) return "BooleanAndAggregator.class";
+  if (op.is<IRAggOr>()) return "BooleanOrAggregator.class";
+  const std::string prefix = isSimple(var.second, isInt)      ? "Int"
+                             : isSimple(var.second, isDouble) ? "Double"
+                                                              : "";
+  const std::string fold = op.is<IRAggMin>()    ? "Min"
+                           : op.is<IRAggMax>()  ? "Max"
+                           : op.is<IRAggSum>()  ? "Sum"
+                           : op.is<IRAggProd>() ? "Product"
+                                                : "";
+  if (prefix.empty() || fold.empty())
+    throw InternalError("Giraph has no aggregator for the aggregation " + var.first);
+  return prefix + fold + "Aggregator.class";
+}
+
 // With reverse sends a reverse edge is stored as the negated id of its target, so an id 0
 // would be taken for neither direction and a negative vertex id for the wrong one.
 constexpr const char* kReverseIdRule =
@@ -63,38 +82,7 @@ constexpr const char* kReverseIdRule =
 
 }  // namespace
 
-std::string giraphAggregatorClass(const IRTypedName& var, const IRAggOp& op, std::string& why) {
-  const IRType& t = var.second;
-  const std::string prefix = isSimple(t, isInt) ? "Int" : isSimple(t, isDouble) ? "Double" : "";
-  const auto numeric = [&](const std::string& fold, const std::string& keyword) {
-    if (!prefix.empty()) return prefix + fold + "Aggregator.class";
-    why = "Giraph has no aggregator for the " + keyword + " of " + sourceTypeName(t) +
-          " values over all vertices (aggregation " + var.first +
-          "); it has them for Int and Double only";
-    return std::string();
-  };
-  if (op.is<IRAggMin>()) return numeric("Min", "minimum");
-  if (op.is<IRAggMax>()) return numeric("Max", "maximum");
-  if (op.is<IRAggSum>()) return numeric("Sum", "sum");
-  if (op.is<IRAggProd>()) return numeric("Product", "prod");
-  if (op.is<IRAggAnd>()) return "BooleanAndAggregator.class";
-  if (op.is<IRAggOr>()) return "BooleanOrAggregator.class";
-  if (op.is<IRAggChoice>()) {
-    why = "a random choice over all vertices (random [ ... | u <- g ]) is not supported by the "
-          "Giraph target (aggregation " + var.first + ")";
-  } else {
-    why = "a tupled aggregation over all vertices is not supported by the Giraph target "
-          "(aggregation " + var.first + ")";
-  }
-  return "";
-}
-
 void checkGiraphProg(const IRProg& prog) {
-  for (const auto& [var, op] : prog.aggStruct.fieldList) {
-    std::string why;
-    if (giraphAggregatorClass(var, op, why).empty())
-      throw UserError("program " + prog.name + ": " + why);
-  }
   const GenContext ctx = makeGenContext(prog);
   const IRType val = getValType(ctx);
   if (!val.is<IRSimpleType>()) {
@@ -133,11 +121,8 @@ CodeLines GiraphGenerator::ggStructMethods(int depth, const std::string& name,
 CodeLines GiraphGenerator::ggMasterMethods(int depth, const GenContext& ctx) const {
   CodeLines registrations;
   for (const auto& [var, op] : ctx.aggStruct.fieldList) {
-    std::string why;
-    const std::string c = giraphAggregatorClass(var, op, why);
-    if (c.empty()) throw UserError(why);  // checkGiraphProg reports it first, with the program
-    registrations.push_back(
-        putDS(depth + 1, "registerAggregator(\"" + var.first + "\", " + c + ")"));
+    registrations.push_back(putDS(depth + 1, "registerAggregator(\"" + var.first + "\", " +
+                                                 aggregatorClass(var, op) + ")"));
   }
   CodeLines out{
       putDepth(depth, "public void initialize() throws InstantiationException, "
