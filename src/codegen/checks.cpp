@@ -7,6 +7,7 @@
 
 #include "ast/error.h"
 #include "codegen/exprs.h"
+#include "codegen/giraph_checks.h"
 #include "codegen/lookups.h"
 #include "codegen/unsupported.h"
 
@@ -24,6 +25,7 @@ class Checker {
     for (const IRTypedName& f : prog_.edgeStruct.fieldList) field(f, "edge field");
     for (const IRTypedName& f : prog_.msgStruct.fieldList) message(f);
     aggregations();
+    if (giraph()) checkGiraphProg(prog_);
     for (const IRConstant& c : prog_.constants) {
       field(c.var, "constant");
       expr(c.value);
