@@ -3,7 +3,9 @@
 #include "ast/error.h"
 #include "ast/show.h"
 #include "codegen/layout.h"
-#include "codegen/target_code.h"
+#include "codegen/assembly.h"
+#include "codegen/giraph_generator.h"
+#include "codegen/pregelplus_generator.h"
 #include "ir/gen_ir.h"
 
 namespace lumbra {
@@ -74,7 +76,9 @@ std::string genCode(const DProgramSpec& typed, const DNormalized& prog, const Op
     case TargetSystem::PregelPlus: {
       requireIdentifierName(prog.progName);
       const IRProg ir = genIR(genIRFlags(options), results, prog);
-      return renderCodeLines(targetCodeLines(options.genMode, options, ir));
+      if (options.genMode == TargetSystem::Giraph)
+        return renderCodeLines(ggIRProg(GiraphGenerator(), 0, options, ir));
+      return renderCodeLines(ggIRProg(PregelPlusGenerator(), 0, options, ir));
     }
     case TargetSystem::NoSystem:
       break;
