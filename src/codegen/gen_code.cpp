@@ -1,9 +1,13 @@
 #include "codegen/gen_code.h"
 
+#include <optional>
+
 #include "ast/error.h"
 #include "ast/show.h"
 #include "codegen/layout.h"
-#include "codegen/target_code.h"
+#include "codegen/assembly.h"
+#include "codegen/giraph_generator.h"
+#include "codegen/pregelplus_generator.h"
 #include "ir/gen_ir.h"
 
 namespace lumbra {
@@ -74,7 +78,9 @@ std::string genCode(const DProgramSpec& typed, const DNormalized& prog, const Op
     case TargetSystem::PregelPlus: {
       requireIdentifierName(prog.progName);
       const IRProg ir = genIR(genIRFlags(options), results, prog);
-      return renderCodeLines(targetCodeLines(options.genMode, options, ir));
+      if (options.genMode == TargetSystem::Giraph)
+        return renderCodeLines(ggIRProg(GiraphGenerator(), 0, options, ir));
+      return renderCodeLines(ggIRProg(PregelPlusGenerator(), 0, options, ir));
     }
     case TargetSystem::NoSystem:
       break;
@@ -87,8 +93,23 @@ std::vector<std::pair<std::string, std::string>> genCodeP(const DProgramSpec& ty
                                                           const DNormalized& prog,
                                                           const Option& options,
                                                           const std::vector<SolverResult>& results) {
-  std::string name = genCodeFileName(prog.progName, options);
-  std::string text = genCode(typed, prog, options, results);
+  return genCodeP(typed, [&] { return prog; }, options, results);
+}
+
+std::vector<std::pair<std::string, std::string>> genCodeP(
+    const DProgramSpec& typed, const std::function<DNormalized()>& normalize,
+    const Option& options, const std::vector<SolverResult>& results) {
+  std::optional<DNormalized> normalized;
+  const auto prog = [&]() -> const DNormalized& {
+    if (!normalized) normalized = normalize();
+    return *normalized;
+  };
+  requireDumpOutputName(options);
+  std::string name = options.outputFile ? *options.outputFile
+                                        : genCodeFileName(prog().progName, options);
+  std::string text = options.genMode == TargetSystem::ASTOnly
+                         ? layoutText(show(typed))
+                         : genCode(typed, prog(), options, results);
   return {{std::move(name), std::move(text)}};
 }
 
