@@ -23,7 +23,6 @@ namespace lumbra::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::Graph;
 
 struct Case {
   std::string program;
@@ -135,15 +134,26 @@ INSTANTIATE_TEST_SUITE_P(Examples, GiraphExample, ::testing::ValuesIn(cases()), 
 TEST(GiraphE2E, ReverseSendsRefuseVertexZero) {
   const Compiled compiled = compileExample("components", {});
   ASSERT_EQ(compiled.status, 0) << compiled.errors;
-  const Graph unshifted = e2e::pathGraph(3);
-  ASSERT_EQ(unshifted.ids.front(), 0);
-  const GiraphRun run = runGiraph(compiled.javaFile, {e2e::giraphInput(unshifted, true)});
+  const struct {
+    std::string input;
+    std::string line;
+    std::string reason;
+  } cases[] = {
+      {"[1,0,[[2,1]]]\n[0,0,[[1,1]]]\n[2,0,[[-1,1]]]\n", "[0,0,[[1,1]]]",
+       "vertex id 0 is not allowed"},
+      {"[1,0,[[0,1]]]\n", "[1,0,[[0,1]]]", "edge target 0 is not allowed"},
+  };
+  std::vector<std::string> inputs;
+  for (const auto& c : cases) inputs.push_back(c.input);
+  const GiraphRun run = runGiraph(compiled.javaFile, inputs);
   ASSERT_TRUE(run.compiled()) << run.diagnostics;
-  EXPECT_NE(run.jobs.at(0).status, 0);
-  EXPECT_NE(run.jobs[0].log.find("Couldn't get vertex from line [0,"), std::string::npos)
-      << run.jobs[0].log;
-  EXPECT_NE(run.jobs[0].log.find("vertex id 0 is not allowed"), std::string::npos)
-      << run.jobs[0].log;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(run.jobs.at(i).status, 0) << cases[i].input;
+    EXPECT_NE(run.jobs[i].log.find("Couldn't get vertex from line " + cases[i].line + "\n"),
+              std::string::npos)
+        << run.jobs[i].log;
+    EXPECT_NE(run.jobs[i].log.find(cases[i].reason), std::string::npos) << run.jobs[i].log;
+  }
 }
 
 }  // namespace
