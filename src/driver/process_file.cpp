@@ -9,6 +9,7 @@
 
 #include "ast/error.h"
 #include "check/typecheck.h"
+#include "codegen/gen_code.h"
 #include "front/parse.h"
 #include "normalize/normalized.h"
 #include "normalize/normalized_printer.h"
@@ -87,15 +88,14 @@ std::vector<SolverResult> solverResultsOf(ProgramRun& run, const Option& options
 // The output of one type-checked program at the requested level; code generation reads
 // the solver results.
 std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
-                                 const Option& options,
-                                 [[maybe_unused]] const std::vector<SolverResult>& results) {
+                                 const Option& options, const std::vector<SolverResult>& results) {
   if (level.magnitude < numNormStages - 1) {
     const DProgramSpec staged = normalizationX(level.magnitude + 2, typed, options).program;
     return {level.value >= 0 ? ppprintStrP(level.magnitude, staged)
                              : pptprintStrP(level.magnitude, staged)};
   }
   if (level.magnitude == numNormStages - 1) return {printNStrP(normalizationAllP(typed, options))};
-  throw UserError("code generation is not built yet; use -n with a level from 1 to 10");
+  return genCodeP(typed, [&] { return normalizationAllP(typed, options); }, options, results);
 }
 
 }  // namespace
@@ -107,6 +107,8 @@ void processFile(const Option& options, const std::string& fileName, const Input
   for (const ParsedProgram& parsed : programs) runs.push_back({&parsed, {}, {}, {}, {}});
   runSolverPhases(runs, options);
   const Level level = readLevel(options);
+  // A dump has no file name of its own; say so before anything of the file is written.
+  if (level.magnitude > numNormStages - 1) requireDumpOutputName(options);
   for (ProgramRun& run : runs) {
     const std::vector<SolverResult> results = solverResultsOf(run, options);
     for (const auto& [name, text] : outputOf(run.program(), level, options, results))

@@ -1,0 +1,15 @@
+package org.apache.giraph.aggregators;
+
+import org.apache.hadoop.io.IntWritable;
+
+public class IntProductAggregator extends BasicAggregator<IntWritable> {
+  @Override
+  public void aggregate(IntWritable value) {
+    getAggregatedValue().set(getAggregatedValue().get() * value.get());
+  }
+
+  @Override
+  public IntWritable createInitialValue() {
+    return new IntWritable(1);
+  }
+}
