@@ -13,6 +13,7 @@
 #include "normalize/normalized_printer.h"
 #include "normalize/pipeline.h"
 #include "normalize/program_text.h"
+#include "smt/id_elim.h"
 
 namespace lumbra {
 
@@ -54,11 +55,12 @@ std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
 
 void processFile(const Option& options, const std::string& fileName, const InputFiles& inputs) {
   const std::vector<ParsedProgram> programs = parseFilePP(fileName);
-  if (options.elimIdOpt) throw UserError("identity-send elimination (-oei) is not built yet");
   if (options.useSmt) throw UserError("the solver checks (-smt) are not built yet");
   const Level level = readLevel(options);
   for (const ParsedProgram& parsed : programs) {
-    const DProgramSpec typed = typing0(convertParsed(parsed)).first;
+    const DProgramSpec converted = convertParsed(parsed);
+    const DProgramSpec typed =
+        typing0(options.elimIdOpt ? transIdElim(converted) : converted).first;
     for (const auto& [name, text] : outputOf(typed, level, options))
       writeOutputFile(name, text, inputs);
   }
