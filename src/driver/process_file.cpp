@@ -15,6 +15,7 @@
 #include "normalize/normalized_printer.h"
 #include "normalize/pipeline.h"
 #include "normalize/program_text.h"
+#include "smt/id_elim.h"
 #include "smt/solver_checks.h"
 #include "smt/step_functions.h"
 
@@ -46,12 +47,16 @@ Level readLevel(const Option& options) {
 // when first needed, and its results of the two solver phases.
 struct ProgramRun {
   const ParsedProgram* parsed;
+  bool elimId;  // -oei: identity-send elimination before the type check
   std::optional<DProgramSpec> typed;
   std::optional<std::vector<StepFunction>> steps;
   std::optional<PhaseResult> commElim, voteHalt;
 
   const DProgramSpec& program() {
-    if (!typed) typed = typing0(convertParsed(*parsed)).first;
+    if (!typed) {
+      const DProgramSpec converted = convertParsed(*parsed);
+      typed = typing0(elimId ? transIdElim(converted) : converted).first;
+    }
     return *typed;
   }
   const std::vector<StepFunction>& stepFunctions() {
@@ -102,9 +107,9 @@ std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
 
 void processFile(const Option& options, const std::string& fileName, const InputFiles& inputs) {
   const std::vector<ParsedProgram> programs = parseFilePP(fileName);
-  if (options.elimIdOpt) throw UserError("identity-send elimination (-oei) is not built yet");
   std::vector<ProgramRun> runs;
-  for (const ParsedProgram& parsed : programs) runs.push_back({&parsed, {}, {}, {}, {}});
+  for (const ParsedProgram& parsed : programs)
+    runs.push_back({&parsed, options.elimIdOpt, {}, {}, {}, {}});
   runSolverPhases(runs, options);
   const Level level = readLevel(options);
   // A dump has no file name of its own; say so before anything of the file is written.

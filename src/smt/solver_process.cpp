@@ -101,22 +101,33 @@ void makeNonBlocking(const Fd& fd) {
   if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK);
 }
 
-// A solver that stops reading its input must not kill the compiler: while this lives, a write
-// to a closed pipe fails with EPIPE instead of raising SIGPIPE.
-class SigpipeIgnored {
+// The signal dispositions a run needs, restored afterwards. A solver that stops reading its
+// input must not kill the compiler: a write to a closed pipe fails with EPIPE instead of
+// raising SIGPIPE. And an ignored SIGCHLD (inherited from whoever started the compiler) would
+// have the kernel reap the solver by itself, taking its exit status with it.
+class RunSignals {
  public:
-  SigpipeIgnored() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previous_);
+  RunSignals() {
+    set(SIGPIPE, SIG_IGN, previousPipe_);
+    set(SIGCHLD, SIG_DFL, previousChild_);
   }
-  SigpipeIgnored(const SigpipeIgnored&) = delete;
-  SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
-  ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+  RunSignals(const RunSignals&) = delete;
+  RunSignals& operator=(const RunSignals&) = delete;
+  ~RunSignals() {
+    ::sigaction(SIGCHLD, &previousChild_, nullptr);
+    ::sigaction(SIGPIPE, &previousPipe_, nullptr);
+  }
 
  private:
-  struct sigaction previous_ {};
+  static void set(int signal, void (*handler)(int), struct sigaction& previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, &previous);
+  }
+
+  struct sigaction previousPipe_ {};
+  struct sigaction previousChild_ {};
 };
 
 // The attributes of the child: a process group of its own (led by the child) so that a time-out
@@ -184,12 +195,13 @@ class Child {
     return info.si_pid != 0;
   }
 
-  // Waits for the end of the child and returns its wait status.
+  // Waits for the end of the child and returns its wait status; -1 when there was none to
+  // be had (the child had been reaped elsewhere).
   int reap() {
     int status = 0;
     while (::waitpid(pid_, &status, 0) < 0) {
       if (errno != EINTR) {
-        status = 0;
+        status = -1;
         break;
       }
     }
@@ -344,7 +356,7 @@ SolverRun runSolver(const std::string& executable, const std::vector<std::string
   std::cout.flush();
   std::fflush(stdout);
 
-  const SigpipeIgnored sigpipeIgnored;
+  const RunSignals runSignals;
   Pipe input = makePipe(executable);
   Pipe output = makePipe(executable);
   const Deadline deadline = Deadline::after(timeoutMicros);
@@ -367,6 +379,8 @@ SolverRun runSolver(const std::string& executable, const std::vector<std::string
   // The solver has ended; anything it left running in its group goes too.
   child.signalGroup(SIGKILL);
   const int status = child.reap();
+  if (status == -1)
+    throw UserError("cannot learn how the solver " + executable + " ended: no exit status");
   if (WIFSIGNALED(status)) {
     run.end = SolverRun::End::Signalled;
     run.signal = WTERMSIG(status);

@@ -211,6 +211,25 @@ TEST(SolverProcess, TheCompilerSurvivesASolverThatStopsReading) {
   fs::remove(fs::temp_directory_path() / "lumbra-closes-input.pid");
 }
 
+TEST(SolverProcess, AnIgnoredSigchldDoesNotHideTheExitStatus) {
+  // Ignoring SIGCHLD makes the kernel reap children by itself; the exit status must still
+  // come through, or a failing solver's "unsat" would look like a proof.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  struct sigaction before {};
+  sigaction(SIGCHLD, &ignore, &before);
+  const PidFile pidFile;
+  const SolverRun run =
+      runSolver((fakes / "exits_nonzero").string(), {pidFile.path.string()}, "", kGenerous);
+  struct sigaction during {};
+  sigaction(SIGCHLD, &before, &during);
+  EXPECT_EQ(during.sa_handler, SIG_IGN);  // restored after the run
+  EXPECT_EQ(endName(run.end), "Exited");
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_EQ(run.output, "unsat\n");
+}
+
 TEST(SplitSolverOptions, SplitsAtAnyWhiteSpaceWithoutQuoting) {
   const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
       {"-smt2 -in", {"-smt2", "-in"}},
