@@ -4,9 +4,9 @@
 
 #include "ast/error.h"
 #include "ast/show.h"
-#include "codegen/layout.h"
 #include "codegen/assembly.h"
 #include "codegen/giraph_generator.h"
+#include "codegen/layout.h"
 #include "codegen/pregelplus_generator.h"
 #include "ir/gen_ir.h"
 
