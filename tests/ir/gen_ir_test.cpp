@@ -230,6 +230,9 @@ TEST(GenIRMends, ClearErrors) {
        {"program p: ", "sum [ 1 | u <- g ]", "program-level definition"}},
       {"fst", program("i v = D (fst (vid v, 1))"), {"program p: ", "the function fst"}},
       {"snd", program("i v = D (snd (1, vid v))"), {"program p: ", "the function snd"}},
+      {"bot", program("i v = D (if vid v == 0 then bot else 1)"), {"program p: ", "the function bot"}},
+      {"tuple definition", program("i v = let (a, b) = (vid v, 1) in D a"),
+       {"program p: ", "the tuple definition"}},
       {"record inside the vertex value",
        "data E = E { y :: Int } deriving (Eq, Show)\n"
        "data D = D { e :: E } deriving (Eq, Show)\n"
