@@ -4,33 +4,21 @@
 #include <string>
 
 #include "ast/error.h"
+#include "codegen/exprs.h"
 #include "codegen/lines.h"
+#include "codegen/pregelplus_generator.h"
 #include "codegen/pregelplus_parts.h"
 
 namespace lumbra {
 
 namespace {
 
-std::string unitOf(const IRAggOp& op) {
-  if (op.is<IRAggMin>()) return "99999999 /* UNIT_MIN */";
-  if (op.is<IRAggMax>()) return "-99999999 /* UNIT_MAX */";
-  if (op.is<IRAggSum>()) return "0 /* UNIT_SUM */";
-  if (op.is<IRAggProd>()) return "1 /* UNIT_PROD */";
-  if (op.is<IRAggAnd>()) return "true /* UNIT_AND */";
-  if (op.is<IRAggOr>()) return "false /* UNIT_OR */";
-  // A random choice or a tupled fold has no C++ fold; the checks reject them first.
-  throw InternalError("global aggregation without a Pregel+ fold");
-}
-
-std::string foldOf(const IRAggOp& op, const std::string& a, const std::string& b) {
-  if (op.is<IRAggMin>()) return "min(" + a + ", " + b + ")";
-  if (op.is<IRAggMax>()) return "max(" + a + ", " + b + ")";
-  auto infix = [&](const char* o) { return "(" + a + " " + o + " " + b + ")"; };
-  if (op.is<IRAggSum>()) return infix("+");
-  if (op.is<IRAggProd>()) return infix("*");
-  if (op.is<IRAggAnd>()) return infix("&&");
-  if (op.is<IRAggOr>()) return infix("||");
-  throw InternalError("global aggregation without a Pregel+ fold");
+// The fold of two operand texts: the operator's combining function applied to two reads.
+std::string foldOf(const PregelGenerator& gen, const GenContext& ctx, const IRTypedName& var,
+                   const IRAggOp& op, const std::string& a, const std::string& b) {
+  const IRExpr read1 = IRVExp{IRVarLocal{{a, var.second}}};
+  const IRExpr read2 = IRVExp{IRVarLocal{{b, var.second}}};
+  return sIRExpr(gen, ctx, IRFunAp{aggOp2Fun(gen, op), {read1, read2}});
 }
 
 // The bit of the field at 0-based position i of needAgg.
@@ -38,9 +26,16 @@ std::string fieldBit(size_t i) { return std::to_string(1LL << i); }
 
 }  // namespace
 
-CodeLines ppAggClass(int d, const std::string& aggClass, const std::string& vertClass,
-                     const IRAggStruct& agg) {
-  const auto& fields = agg.fieldList.vec();
+CodeLines PregelPlusGenerator::ggAggClass(int d, const std::string& aggClass,
+                                          const std::string& vertClass,
+                                          const GenContext& ctx) const {
+  for (const auto& [var, op] : ctx.aggStruct.fieldList) {
+    if (op.is<IRAggChoice>() || op.is<IRTupledAgg>()) {
+      throw InternalError("the global aggregation " + var.first +
+                          " has no Pregel+ fold; checkPregelPlusProg rejects it first");
+    }
+  }
+  const auto& fields = ctx.aggStruct.fieldList.vec();
   CodeLines out;
   out.push_back(putDepth(d, "class " + aggClass + ": public Aggregator<" + vertClass +
                                 ",AggData,AggData>"));
@@ -52,7 +47,7 @@ CodeLines ppAggClass(int d, const std::string& aggClass, const std::string& vert
   out.push_back(putDepth(d + 1, "virtual void init()"));
   CodeLines init;
   for (const auto& [var, op] : fields) {
-    init.push_back(putDS(d + 2, "aggvar." + var.first + " = " + unitOf(op)));
+    init.push_back(putDS(d + 2, "aggvar." + var.first + " = " + aggOpUnit(op)));
   }
   appendLines(out, ggPutCBracket(d + 1, init));
 
@@ -63,7 +58,7 @@ CodeLines ppAggClass(int d, const std::string& aggClass, const std::string& vert
     const std::string member = "aggvar." + var.first;
     partial.push_back(putDepth(d + 2, "if (v->value().needAgg & " + fieldBit(i) + ")"));
     const CodeLines fold{
-        putDS(d + 3, member + " = " + foldOf(op, member, "v->value().aggv_" + var.first))};
+        putDS(d + 3, member + " = " + foldOf(*this, ctx, var, op, member, "v->value().aggv_" + var.first))};
     appendLines(partial, ggPutCBracket(d + 2, fold));
   }
   appendLines(out, ggPutCBracket(d + 1, partial));
@@ -72,7 +67,7 @@ CodeLines ppAggClass(int d, const std::string& aggClass, const std::string& vert
   CodeLines finalFold;
   for (const auto& [var, op] : fields) {
     const std::string member = "aggvar." + var.first;
-    finalFold.push_back(putDS(d + 2, member + " = " + foldOf(op, member, "(*p)." + var.first)));
+    finalFold.push_back(putDS(d + 2, member + " = " + foldOf(*this, ctx, var, op, member, "(*p)." + var.first)));
   }
   appendLines(out, ggPutCBracket(d + 1, finalFold));
 

@@ -60,8 +60,16 @@ std::string combinerRefusal(const IRMsgStruct& msg, const List<std::string>& mul
   return "";
 }
 
-std::string combinerWarning(const std::string& progName, const std::string& reason) {
-  return "lumbra: warning: -omc is not used for program " + progName + ": " + reason;
+Option prepareForPregelPlus(const IRProg& prog, const Option& options, std::ostream& warnings) {
+  checkPregelPlusProg(prog);
+  if (!options.useMsgCombOpt) return options;
+  const std::string reason = combinerRefusal(prog.msgStruct, prog.multiSendNames, prog.compute);
+  if (reason.empty()) return options;
+  warnings << "lumbra: warning: -omc is not used for program " << prog.name << ": " << reason
+           << "\n";
+  Option without = options;
+  without.useMsgCombOpt = false;
+  return without;
 }
 
 }  // namespace lumbra

@@ -4,6 +4,7 @@
 
 #include "ast/error.h"
 #include "codegen/lines.h"
+#include "codegen/pregelplus_generator.h"
 #include "codegen/pregelplus_parts.h"
 
 namespace lumbra {
@@ -38,8 +39,10 @@ const IRAggOp* messageFoldOperator(const std::string& f, const IRPhaseCompute& s
   return nullptr;
 }
 
-CodeLines ppMsgCombiner(const std::string& progName, const IRMsgStruct& msg,
-                        const IRPhaseCompute& states) {
+// The class is written at the depths 0 to 2, where the program frame puts it.
+CodeLines PregelPlusGenerator::ggMsgCombiner(int, const std::string& progName,
+                                             const IRMsgStruct& msg,
+                                             const IRPhaseCompute& states) const {
   CodeLines out{putDepth(0, "class Combiner_" + progName + ": public Combiner<MsgData>"),
                 putDepth(0, "{"), putDepth(0, "public:"),
                 putDepth(1, "virtual void combine(MsgData& old, const MsgData& neu)")};

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "codegen/lines.h"
+#include "codegen/exprs.h"
+#include "codegen/pregelplus_generator.h"
 #include "codegen/pregelplus_parts.h"
 
 namespace lumbra {
@@ -72,15 +74,17 @@ CodeLines readEdgeList(const std::string& list) {
 
 }  // namespace
 
-CodeLines ppEpilogue(const EpilogueInput& in) {
-  const std::string& p = in.progName;
-  const std::string& vc = in.vertClass;
-  const bool readsDouble = in.valType == irDoubleType();
+CodeLines PregelPlusGenerator::ggGenerateEpilogue(const std::string& p, const GenContext& ctx,
+                                                  const std::string& vc,
+                                                  const std::string& aggClass,
+                                                  const Option& options) const {
+  const bool readsDouble = getValType(ctx) == irDoubleType();
+  const int bufferSize = toLineBufferSize(toLineFields(ctx.typeDecls, ctx.vertexStruct));
   CodeLines out{
       putDepth(0, "class Worker_" + p + ": public Worker<" + vc + "," +
-                      (in.aggClass.empty() ? "DummyAgg" : in.aggClass) + ">"),
+                      (aggClass.empty() ? "DummyAgg" : aggClass) + ">"),
       putDepth(0, "{"),
-      putDepth(1, "char buf[" + std::to_string(in.bufferSize) + "];"),
+      putDepth(1, "char buf[" + std::to_string(bufferSize) + "];"),
   };
   appendLines(out, readerHelpers(readsDouble));
   appendLines(out, {
@@ -97,7 +101,7 @@ CodeLines ppEpilogue(const EpilogueInput& in) {
                        putDepth(2, "v->value().val = val;"),
                    });
   appendLines(out, readEdgeList("edges"));
-  if (in.reverseEdges) appendLines(out, readEdgeList("redges"));
+  if (ctx.usesReverseEdges) appendLines(out, readEdgeList("redges"));
   appendLines(out, {
                        putDepth(2, "return v;"),
                        putDepth(1, "}"),
@@ -119,11 +123,11 @@ CodeLines ppEpilogue(const EpilogueInput& in) {
                        putDepth(1, "param.native_dispatcher = false;"),
                        putDepth(1, "Worker_" + p + " worker;"),
                    });
-  if (!in.aggClass.empty()) {
-    out.push_back(putDepth(1, in.aggClass + " agg;"));
+  if (!aggClass.empty()) {
+    out.push_back(putDepth(1, aggClass + " agg;"));
     out.push_back(putDepth(1, "worker.setAggregator(&agg);"));
   }
-  if (in.combine) {
+  if (options.useMsgCombOpt) {
     out.push_back(putDepth(1, "Combiner_" + p + " comb;"));
     out.push_back(putDepth(1, "worker.setCombiner(&comb);"));
   }

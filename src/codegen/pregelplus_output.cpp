@@ -3,45 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "ast/error.h"
 #include "codegen/lines.h"
+#include "codegen/pregelplus_generator.h"
 #include "codegen/pregelplus_parts.h"
+#include "codegen/vertex_record.h"
 
 namespace lumbra {
 
 namespace {
-
-const IRTypeDecl* findDecl(const List<IRTypeDecl>& decls, const std::string& name) {
-  for (const IRTypeDecl& d : decls) {
-    if (d.name == name) return &d;
-  }
-  return nullptr;
-}
-
-// The leaf members a vertex field stands for, named as the vertex struct names them:
-// record members joined to the field's name by "_", nested records expanded again.
-void appendLeaves(const List<IRTypeDecl>& decls, const IRTypedName& field,
-                  std::vector<IRTypedName>& out) {
-  const IRType& t = field.second;
-  if (t.is<IRSimpleType>()) {
-    out.push_back(field);
-    return;
-  }
-  const IRUserType* u = t.tryAs<IRUserType>();
-  if (u == nullptr) throw InternalError("vertex field " + field.first + " of no record type");
-  if (const IRTypeDecl* d = findDecl(decls, u->name)) {
-    for (const IRTypedName& member : d->fieldList) {
-      appendLeaves(decls, {field.first + "_" + member.first, member.second}, out);
-    }
-    return;
-  }
-  if (u->name == "Pair" && u->args.size() == 2) {
-    appendLeaves(decls, {field.first + "__fst", u->args[0]}, out);
-    appendLeaves(decls, {field.first + "__snd", u->args[1]}, out);
-    return;
-  }
-  throw InternalError("vertex field " + field.first + " of the undeclared type " + u->name);
-}
 
 std::string conversionOf(const IRType& t) {
   if (t == irIntType() || t == irBoolType()) return "%d";
@@ -59,16 +28,16 @@ int widthOf(const IRType& t) {
 
 }  // namespace
 
-std::vector<IRTypedName> toLineFields(const List<IRTypeDecl>& decls, const IRVertexStruct& vs) {
+std::vector<IRTypedName> toLineFields(const std::vector<IRTypeDecl>& decls, const IRVertexStruct& vs) {
   std::vector<IRTypedName> out;
   for (const IROwnedField& f : vs.doubledFields) {
-    std::vector<IRTypedName> leaves;
-    appendLeaves(decls, f.first, leaves);
-    for (IRTypedName& leaf : leaves) out.push_back({sCurrName(leaf.first), leaf.second});
+    for (IRTypedName& leaf : inlineStruct(true, decls, f.first)) {
+      out.push_back({sCurrName(leaf.first), leaf.second});
+    }
   }
   for (const IROwnedField& f : vs.singleFields) {
     if (f.second < 0) continue;
-    appendLeaves(decls, f.first, out);
+    for (IRTypedName& leaf : inlineStruct(true, decls, f.first)) out.push_back(std::move(leaf));
   }
   return out;
 }
@@ -80,8 +49,8 @@ int toLineBufferSize(const std::vector<IRTypedName>& fields) {
   return std::max(size, 1000);
 }
 
-CodeLines ppToLine(int d, const List<IRTypeDecl>& decls, const IRVertexStruct& vs) {
-  const std::vector<IRTypedName> fields = toLineFields(decls, vs);
+CodeLines PregelPlusGenerator::ggToLine(int d, const GenContext& ctx) const {
+  const std::vector<IRTypedName> fields = toLineFields(ctx.typeDecls, ctx.vertexStruct);
   std::string format = "%d  ";
   std::string args = ", id";
   for (size_t i = 0; i < fields.size(); ++i) {

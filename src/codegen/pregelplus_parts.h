@@ -1,10 +1,12 @@
 #pragma once
-// The larger pieces of the Pregel+ target as free functions over the IR: the generator's
-// operations print through them, and the checks that must run before any text is built
-// share their decisions (which output fields there are, whether the combiner applies).
+// What the Pregel+ target decides about a whole program, shared by its generator
+// operations and by the checks that run before any text is built: which programs it
+// refuses, whether the message combiner applies, and which fields the output line writes.
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "ast/options.h"
 #include "codegen/code_lines.h"
 #include "ir/ir.h"
 
@@ -28,43 +30,22 @@ std::string combinerRefusal(const IRMsgStruct& msg, const List<std::string>& mul
 // receive statement, in process order, whose folded value is the field; null when none is.
 const IRAggOp* messageFoldOperator(const std::string& f, const IRPhaseCompute& states);
 
-// The warning written once to standard error when -omc is given but refused.
-std::string combinerWarning(const std::string& progName, const std::string& reason);
+// Runs the checks above on a program about to be printed for Pregel+ and returns the
+// options to print it with: when -omc is given but the combiner cannot apply, one warning
+// goes to `warnings` and the options come back without -omc, so that neither the combiner
+// class nor the run function's combiner lines are printed.
+Option prepareForPregelPlus(const IRProg& prog, const Option& options, std::ostream& warnings);
 
 // ---- Output line ----
 
 // The fields the output line writes, as vertex value members with their types: the current
 // copies of the two-copy fields, then the single-copy leaves that a phase owns (the results
 // of map and zip phases), each flattened into its leaf members.
-std::vector<IRTypedName> toLineFields(const List<IRTypeDecl>& decls, const IRVertexStruct& vs);
+std::vector<IRTypedName> toLineFields(const std::vector<IRTypeDecl>& decls,
+                                      const IRVertexStruct& vs);
 
 // The size of the output buffer: the longest line the fields can make, its line break and
 // terminating zero included, and never less than 1000.
 int toLineBufferSize(const std::vector<IRTypedName>& fields);
-
-// ---- Printed pieces ----
-
-// The aggregator class of the global aggregations.
-CodeLines ppAggClass(int depth, const std::string& aggClass, const std::string& vertClass,
-                     const IRAggStruct& agg);
-
-// The message combiner class "Combiner_" + program name.
-CodeLines ppMsgCombiner(const std::string& progName, const IRMsgStruct& msg,
-                        const IRPhaseCompute& states);
-
-// The vertex class's member "toline".
-CodeLines ppToLine(int depth, const List<IRTypeDecl>& decls, const IRVertexStruct& vs);
-
-// The worker class with its checked reader and its writer, the run function and main.
-struct EpilogueInput {
-  std::string progName;
-  std::string vertClass;
-  std::string aggClass;  // empty without global aggregation
-  IRType valType = irIntType();  // the type of the vertex value "val"
-  bool reverseEdges = false;
-  bool combine = false;  // -omc, and the combiner applies
-  int bufferSize = 1000;
-};
-CodeLines ppEpilogue(const EpilogueInput& in);
 
 }  // namespace lumbra

@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ast/error.h"
+#include "codegen/exprs.h"
+#include "codegen/pregelplus_generator.h"
 #include "codegen/pregelplus_parts.h"
 
 namespace lumbra {
@@ -23,10 +28,55 @@ IRAggStruct aggStruct(std::vector<std::pair<IRTypedName, IRAggOp>> fields) {
   return IRAggStruct{"AggData", List<std::pair<IRTypedName, IRAggOp>>(std::move(fields))};
 }
 
+const PregelPlusGenerator gen;
+
+GenContext contextWith(IRAggStruct agg) {
+  GenContext ctx{};
+  ctx.vertexStruct.singleFields = {{tn("val", irIntType()), -1}};
+  ctx.edgeStruct = IREdgeStruct{"EdgeData_p", {tn("e", irIntType())}};
+  ctx.aggStruct = std::move(agg);
+  return ctx;
+}
+
+TEST(PregelPlusOperators, StreamAndEqualityOperatorsInMemberOrder) {
+  const std::vector<IRTypedName> members{tn("a", irIntType()), tn("b", irBoolType())};
+  EXPECT_EQ(render(gen.ggOperators(0, {OOperator::LtLt, OOperator::GtGt, OOperator::EqEq}, "R",
+                                   members)),
+            "ibinstream& operator<<(ibinstream& m, const R& v)\n"
+            "{\n"
+            "  m << v.a;\n"
+            "  m << v.b;\n"
+            "  return m;\n"
+            "}\n"
+            "obinstream& operator>>(obinstream& m, R& v)\n"
+            "{\n"
+            "  m >> v.a;\n"
+            "  m >> v.b;\n"
+            "  return m;\n"
+            "}\n"
+            "inline bool operator==(const R& t1, const R& t2)\n"
+            "{\n"
+            "  return t1.a == t2.a&&t1.b == t2.b;\n"
+            "}\n");
+}
+
+TEST(PregelPlusOperators, NoMembersAndSingleOrNoOperators) {
+  EXPECT_EQ(render(gen.ggOperators(1, {OOperator::GtGt, OOperator::EqEq}, "E", {})),
+            "  obinstream& operator>>(obinstream& m, E& v)\n"
+            "  {\n"
+            "    return m;\n"
+            "  }\n"
+            "  inline bool operator==(const E& t1, const E& t2)\n"
+            "  {\n"
+            "    return true;\n"
+            "  }\n");
+  EXPECT_TRUE(gen.ggOperators(0, {}, "E", {tn("a", irIntType())}).empty());
+}
+
 TEST(PregelPlusAggClass, TwoFieldsFoldEachWorkersContributionsAndPartials) {
   const IRAggStruct agg = aggStruct({{tn("done", irBoolType()), IRAggAnd{}},
                                      {tn("total", irIntType()), IRAggSum{}}});
-  EXPECT_EQ(render(ppAggClass(0, "Aggr_sssp", "VertexComputation_sssp", agg)),
+  EXPECT_EQ(render(gen.ggAggClass(0, "Aggr_sssp", "VertexComputation_sssp", contextWith(agg))),
             "class Aggr_sssp: public Aggregator<VertexComputation_sssp,AggData,AggData>\n"
             "{\n"
             "private:\n"
@@ -69,7 +119,7 @@ TEST(PregelPlusAggClass, UnitsFoldsAndBitsPerOperator) {
                                      {tn("b", irIntType()), IRAggMax{}},
                                      {tn("c", irDoubleType()), IRAggProd{}},
                                      {tn("e", irBoolType()), IRAggOr{}}});
-  const std::string text = render(ppAggClass(1, "A", "V", agg));
+  const std::string text = render(gen.ggAggClass(1, "A", "V", contextWith(agg)));
   for (const char* line : {"    aggvar.a = 99999999 /* UNIT_MIN */;\n",
                            "    aggvar.b = -99999999 /* UNIT_MAX */;\n",
                            "    aggvar.c = 1 /* UNIT_PROD */;\n",
@@ -99,7 +149,7 @@ TEST(PregelPlusCombiner, MergesEachFieldWithItsFoldOperator) {
   const IRMsgStruct msg{"MsgData", {tn("agg_X41b", irIntType()), tn("agg_X42c", irIntType())}};
   const IRPhaseCompute states =
       foldingStates({{"agg_X41b", IRAggMin{}}, {"agg_X42c", IRAggSum{}}, {"agg_X41b", IRAggMax{}}});
-  EXPECT_EQ(render(ppMsgCombiner("cc", msg, states)),
+  EXPECT_EQ(render(gen.ggMsgCombiner(0, "cc", msg, states)),
             "class Combiner_cc: public Combiner<MsgData>\n"
             "{\n"
             "public:\n"
@@ -116,14 +166,14 @@ TEST(PregelPlusCombiner, OtherOperatorsAndNoFields) {
                                     tn("c", irBoolType()), tn("d", irBoolType())}};
   const IRPhaseCompute states = foldingStates(
       {{"a", IRAggMax{}}, {"b", IRAggProd{}}, {"c", IRAggAnd{}}, {"d", IRAggOr{}}});
-  const std::string text = render(ppMsgCombiner("p", msg, states));
+  const std::string text = render(gen.ggMsgCombiner(0, "p", msg, states));
   EXPECT_NE(text.find("    if (old.a < neu.a) old.a = neu.a;\n"
                       "    old.b *= neu.b;\n"
                       "    if (old.c) old.c = neu.c;\n"
                       "    if (!old.d) old.d = neu.d;\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(render(ppMsgCombiner("p", IRMsgStruct{"MsgData", {}}, states))
+  EXPECT_NE(render(gen.ggMsgCombiner(0, "p", IRMsgStruct{"MsgData", {}}, states))
                 .find("const MsgData& neu)\n  {\n  }\n"),
             std::string::npos);
 }
@@ -181,8 +231,15 @@ IRVertexStruct vertexStruct(std::vector<IROwnedField> doubled, std::vector<IROwn
                         List<IROwnedField>(single)};
 }
 
+GenContext toLineContext(std::vector<IRTypeDecl> decls, IRVertexStruct vs) {
+  GenContext ctx = contextWith(aggStruct({}));
+  ctx.typeDecls = std::move(decls);
+  ctx.vertexStruct = std::move(vs);
+  return ctx;
+}
+
 TEST(PregelPlusToLine, CurrentCopiesThenPhaseOwnedSingleFieldsFlattened) {
-  const List<IRTypeDecl> decls{
+  const std::vector<IRTypeDecl> decls{
       IRTypeDecl{"R1", {tn("dist", irIntType()), tn("found", irBoolType())}},
       IRTypeDecl{"R2", {tn("w", irDoubleType())}},
       IRTypeDecl{"Deg", {tn("indeg", irIntType())}}};
@@ -191,7 +248,7 @@ TEST(PregelPlusToLine, CurrentCopiesThenPhaseOwnedSingleFieldsFlattened) {
                    {{tn("phase_p", irIntType()), -1},
                     {tn("val", irIntType()), -1},
                     {tn("data_3", IRUserType{"Deg", {}}), 3}});
-  EXPECT_EQ(render(ppToLine(1, decls, vs)),
+  EXPECT_EQ(render(gen.ggToLine(1, toLineContext(decls, vs))),
             "  public: void toline(char *buf)\n"
             "  {\n"
             "    snprintf(buf, 1000, \"%d  %d %d %f %d\\n\", id, value().data_1_dist_curr, "
@@ -200,7 +257,7 @@ TEST(PregelPlusToLine, CurrentCopiesThenPhaseOwnedSingleFieldsFlattened) {
 }
 
 TEST(PregelPlusToLine, NoFieldsKeepTheTwoBlanks) {
-  EXPECT_EQ(render(ppToLine(0, {}, vertexStruct({}, {{tn("val", irIntType()), -1}}))),
+  EXPECT_EQ(render(gen.ggToLine(0, toLineContext({}, vertexStruct({}, {{tn("val", irIntType()), -1}})))),
             "public: void toline(char *buf)\n"
             "{\n"
             "  snprintf(buf, 1000, \"%d  \\n\", id);\n"
@@ -213,20 +270,13 @@ TEST(PregelPlusToLine, BufferGrowsWithTheLongestLine) {
   for (int i = 0; i < 4; ++i) doubles.push_back({tn("x" + std::to_string(i), irDoubleType()), 0});
   const IRVertexStruct vs = vertexStruct(doubles, {});
   EXPECT_EQ(toLineBufferSize(toLineFields({}, vs)), 11 + 2 + 4 * 317 + 3 + 2);
-  EXPECT_NE(render(ppToLine(0, {}, vs)).find("snprintf(buf, 1286, "), std::string::npos);
+  EXPECT_NE(render(gen.ggToLine(0, toLineContext({}, vs))).find("snprintf(buf, 1286, "), std::string::npos);
   EXPECT_EQ(toLineBufferSize({tn("a", irIntType()), tn("b", irBoolType())}), 1000);
 }
 
-EpilogueInput epilogueInput() {
-  EpilogueInput in;
-  in.progName = "p";
-  in.vertClass = "VertexComputation_p";
-  in.valType = irIntType();
-  return in;
-}
-
 TEST(PregelPlusEpilogue, WorkerRunFunctionAndMain) {
-  const std::string text = render(ppEpilogue(epilogueInput()));
+  const std::string text = render(
+      gen.ggGenerateEpilogue("p", contextWith(aggStruct({})), "VertexComputation_p", "", Option{}));
   for (const char* part : {
            "class Worker_p: public Worker<VertexComputation_p,DummyAgg>\n{\n  char buf[1000];\n",
            "public:\n  // input line:\n  // vid \\t val degree nb1 len1 nb2 len2 ...\n"
@@ -252,13 +302,16 @@ TEST(PregelPlusEpilogue, WorkerRunFunctionAndMain) {
 }
 
 TEST(PregelPlusEpilogue, AggregatorCombinerReverseEdgesDoubleValueAndBuffer) {
-  EpilogueInput in = epilogueInput();
-  in.aggClass = "Aggr_p";
-  in.combine = true;
-  in.reverseEdges = true;
-  in.valType = irDoubleType();
-  in.bufferSize = 1286;
-  const std::string text = render(ppEpilogue(in));
+  GenContext ctx = contextWith(aggStruct({}));
+  ctx.usesReverseEdges = true;
+  ctx.vertexStruct.singleFields = {{tn("val", irDoubleType()), -1}};
+  for (int i = 0; i < 4; ++i) {
+    ctx.vertexStruct.doubledFields.push_back({tn("x" + std::to_string(i), irDoubleType()), 0});
+  }
+  Option options;
+  options.useMsgCombOpt = true;
+  const std::string text =
+      render(gen.ggGenerateEpilogue("p", ctx, "VertexComputation_p", "Aggr_p", options));
   for (const char* part : {"class Worker_p: public Worker<VertexComputation_p,Aggr_p>\n",
                            "  char buf[1286];\n",
                            "    double val = readDouble(line, pch, ' ');\n",
@@ -269,6 +322,43 @@ TEST(PregelPlusEpilogue, AggregatorCombinerReverseEdgesDoubleValueAndBuffer) {
                            "  worker.run(param);\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
   }
+}
+
+}  // namespace
+}  // namespace lumbra
+
+namespace lumbra {
+namespace {
+
+TEST(PregelPlusPrepare, RefusedCombinerWarnsOnceAndDropsMinusOmc) {
+  IRProg prog{};
+  prog.name = "cc";
+  prog.msgStruct = IRMsgStruct{"MsgData", {tn("m", irIntType()), tn("n", irIntType())}};
+  prog.multiSendNames = {"m", "n"};
+  prog.compute = foldingStates({{"m", IRAggMin{}}, {"n", IRAggMin{}}});
+  Option omc;
+  omc.useMsgCombOpt = true;
+
+  std::ostringstream warnings;
+  EXPECT_FALSE(prepareForPregelPlus(prog, omc, warnings).useMsgCombOpt);
+  const std::string w = warnings.str();
+  EXPECT_EQ(w.rfind("lumbra: warning: -omc is not used for program cc: ", 0), 0u) << w;
+  EXPECT_EQ(std::count(w.begin(), w.end(), '\n'), 1) << w;
+
+  std::ostringstream quiet;
+  EXPECT_FALSE(prepareForPregelPlus(prog, Option{}, quiet).useMsgCombOpt);
+  prog.multiSendNames = {};
+  EXPECT_TRUE(prepareForPregelPlus(prog, omc, quiet).useMsgCombOpt);
+  EXPECT_EQ(quiet.str(), "");
+
+  prog.aggStruct = aggStruct({{tn("r", irIntType()), IRAggChoice{IRCInt{0}}}});
+  EXPECT_THROW(prepareForPregelPlus(prog, omc, quiet), UserError);
+}
+
+// neg has no C++ function: it prints as unary minus.
+TEST(PregelPlusExpressions, NegIsUnaryMinus) {
+  const IRExpr x = IRVExp{IRVarLocal{tn("x", irIntType())}};
+  EXPECT_EQ(sIRExpr(gen, contextWith(aggStruct({})), IRFunAp{IRFunName{"neg"}, {x}}), "(-(x))");
 }
 
 }  // namespace
