@@ -21,7 +21,10 @@ class InputFiles {
   std::vector<Id> ids_;
 };
 
-// Writes `text` to a temporary file in the folder of `path` and renames it into place.
+// Writes `text` to `path`: a regular file (or a new one) is replaced atomically by a
+// temporary file in its folder renamed over it; a symbolic link is followed and the file
+// it names replaced; a device or FIFO is written in place. A folder, a missing folder or
+// any failure is a UserError and leaves no partial file.
 // Refuses (UserError) a path that is one of `inputs`.
 void writeOutputFile(const std::string& path, const std::string& text, const InputFiles& inputs);
 

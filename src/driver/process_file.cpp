@@ -8,6 +8,7 @@
 
 #include "ast/error.h"
 #include "check/typecheck.h"
+#include "codegen/gen_code.h"
 #include "front/parse.h"
 #include "normalize/normalized.h"
 #include "normalize/normalized_printer.h"
@@ -40,14 +41,14 @@ Level readLevel(const Option& options) {
 
 // The output of one type-checked program at the requested level.
 std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
-                                 const Option& options) {
+                                 const Option& options, const std::vector<SolverResult>& results) {
   if (level.magnitude < numNormStages - 1) {
     const DProgramSpec staged = normalizationX(level.magnitude + 2, typed, options).program;
     return {level.value >= 0 ? ppprintStrP(level.magnitude, staged)
                              : pptprintStrP(level.magnitude, staged)};
   }
   if (level.magnitude == numNormStages - 1) return {printNStrP(normalizationAllP(typed, options))};
-  throw UserError("code generation is not built yet; use -n with a level from 1 to 10");
+  return genCodeP(typed, normalizationAllP(typed, options), options, results);
 }
 
 }  // namespace
@@ -57,9 +58,13 @@ void processFile(const Option& options, const std::string& fileName, const Input
   if (options.elimIdOpt) throw UserError("identity-send elimination (-oei) is not built yet");
   if (options.useSmt) throw UserError("the solver checks (-smt) are not built yet");
   const Level level = readLevel(options);
-  for (const ParsedProgram& parsed : programs) {
-    const DProgramSpec typed = typing0(convertParsed(parsed)).first;
-    for (const auto& [name, text] : outputOf(typed, level, options))
+  // A dump has no file name of its own; say so before anything of the file is written.
+  if (level.magnitude > numNormStages - 1) requireDumpOutputName(options);
+  // The solver results of each program, in program order; empty without the solver checks.
+  const std::vector<std::vector<SolverResult>> results(programs.size());
+  for (size_t k = 0; k < programs.size(); ++k) {
+    const DProgramSpec typed = typing0(convertParsed(programs[k])).first;
+    for (const auto& [name, text] : outputOf(typed, level, options, results[k]))
       writeOutputFile(name, text, inputs);
   }
 }
