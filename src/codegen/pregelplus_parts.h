@@ -12,12 +12,7 @@
 
 namespace lumbra {
 
-// ---- Checks, run before any text is built ----
-
-// Ends generation with a user error for what the Pregel+ target cannot express: a random
-// choice over all vertices (Pregel+ has no such fold) and more global aggregations than
-// the int bit set "needAgg" has bits for.
-void checkPregelPlusProg(const IRProg& prog);
+// ---- Before any text is built ----
 
 // Why the message combiner of -omc cannot be used for this program, or the empty text
 // when it can. A combiner merges two messages field by field and never looks at the tag,
@@ -30,8 +25,8 @@ std::string combinerRefusal(const IRMsgStruct& msg, const List<std::string>& mul
 // receive statement, in process order, whose folded value is the field; null when none is.
 const IRAggOp* messageFoldOperator(const std::string& f, const IRPhaseCompute& states);
 
-// Runs the checks above on a program about to be printed for Pregel+ and returns the
-// options to print it with: when -omc is given but the combiner cannot apply, one warning
+// Runs the checks of a program about to be printed for Pregel+ (checkGenerable, then the
+// combiner's) and returns the options to print it with: when -omc is given but the combiner cannot apply, one warning
 // goes to `warnings` and the options come back without -omc, so that neither the combiner
 // class nor the run function's combiner lines are printed.
 Option prepareForPregelPlus(const IRProg& prog, const Option& options, std::ostream& warnings);

@@ -209,16 +209,18 @@ IRProg progWithAggregations(size_t n, IRAggOp op) {
   return p;
 }
 
+// needAgg is an int with one bit per global aggregation, and Pregel+ has no random fold.
 TEST(PregelPlusChecks, RandomChoiceOverAllVerticesAndTooManyAggregations) {
-  EXPECT_NO_THROW(checkPregelPlusProg(progWithAggregations(31, IRAggSum{})));
+  std::ostringstream warnings;
+  EXPECT_NO_THROW(prepareForPregelPlus(progWithAggregations(31, IRAggSum{}), Option{}, warnings));
   try {
-    checkPregelPlusProg(progWithAggregations(32, IRAggSum{}));
+    prepareForPregelPlus(progWithAggregations(32, IRAggSum{}), Option{}, warnings);
     ADD_FAILURE() << "32 global aggregations accepted";
   } catch (const UserError& e) {
     EXPECT_NE(std::string(e.what()).find("at most 31"), std::string::npos) << e.what();
   }
   try {
-    checkPregelPlusProg(progWithAggregations(1, IRAggChoice{IRCInt{3}}));
+    prepareForPregelPlus(progWithAggregations(1, IRAggChoice{IRCInt{3}}), Option{}, warnings);
     ADD_FAILURE() << "random choice over all vertices accepted";
   } catch (const UserError& e) {
     EXPECT_NE(std::string(e.what()).find("random choice over all vertices"), std::string::npos)
