@@ -31,8 +31,9 @@ std::string sIRVar(const PregelGenerator& gen, const IRVar& var) {
   return varName(var).first;
 }
 
+// An IRVarAggr is a local that took the aggregate's plain value, so it reads bare like a local.
 std::string sIRVarRight(const PregelGenerator& gen, const IRVar& var) {
-  if (const auto* v = var.tryAs<IRVarLocal>()) return v->var.first;
+  if (var.is<IRVarLocal>() || var.is<IRVarAggr>()) return varName(var).first;
   return sMayMakePrimitive(gen, sIRVar(gen, var));
 }
 

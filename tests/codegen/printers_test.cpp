@@ -108,7 +108,8 @@ TEST(Exprs, Texts) {
       {vid, "(edge.getTargetVertexId()).get()", "nbs[i].nb"},
       {mval("x"), "(msg.x).get()", "messages[i].x"},
       {aggr, "((IntWritable)(getAggregatedValue(\"m\"))).get()", "(*(AggData *)(getAgg())).m"},
-      {aggrVar, "(m).get()", "m"},
+      // The local that took an aggregate's plain value: no Writable to unwrap.
+      {aggrVar, "m", "m"},
       {IRCExp{irBoolType(), IRCBool{false}}, "false", "false"},
   };
   for (const auto& c : cases) {
