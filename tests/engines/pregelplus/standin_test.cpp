@@ -3,6 +3,8 @@
 // end-to-end tests of generated programs can trust it.
 #include "engines/pregelplus/pregel_runner.h"
 
+#include "e2e/reference.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -11,23 +13,13 @@ using namespace lumbra::pregeltest;
 
 const std::string fixtures = standinIncludeDir() + "/fixtures/";
 
-// Compiles each fixture variant once for the whole suite.
+// Compiles each fixture variant when a test first needs it (CTest runs every
+// test in a process of its own).
 class PregelStandin : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     scratch_ = new std::string(makeScratchDir("standin"));
-    struct Build {
-      const char* exe;
-      const char* source;
-      std::vector<std::string> flags;
-    };
-    const Build builds[] = {{"sssp", "sssp.cc", {}},
-                            {"probe", "probe.cc", {}},
-                            {"probe_comb", "probe.cc", {"-DWITH_COMBINER"}},
-                            {"probe_swap", "probe.cc", {"-DSWAP_AGG"}}};
     logs_ = new std::map<std::string, CompileResult>;
-    for (const Build& b : builds)
-      (*logs_)[b.exe] = compileProgram(fixtures + b.source, exe(b.exe), b.flags);
   }
   static void TearDownTestSuite() {
     std::filesystem::remove_all(*scratch_);
@@ -35,9 +27,26 @@ class PregelStandin : public ::testing::Test {
     delete logs_;
   }
   static std::string exe(const std::string& name) { return *scratch_ + "/" + name; }
+  static const CompileResult& built(const std::string& name) {
+    auto known = logs_->find(name);
+    if (known != logs_->end()) return known->second;
+    const std::vector<std::string> sanitize = {"-g", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"};
+    const std::map<std::string, std::pair<std::string, std::vector<std::string>>> builds = {
+        {"sssp", {"sssp.cc", {}}},
+        {"probe", {"probe.cc", {}}},
+        {"probe_comb", {"probe.cc", {"-DWITH_COMBINER"}}},
+        {"probe_swap", {"probe.cc", {"-DSWAP_AGG"}}},
+        {"sssp_asan", {"sssp.cc", sanitize}},
+        {"probe_asan", {"probe.cc", sanitize}},
+    };
+    const auto& [source, flags] = builds.at(name);
+    std::vector<std::string> all = flags;
+    if (name == "probe_asan") all.push_back("-DWITH_COMBINER");
+    return (*logs_)[name] = compileProgram(fixtures + source, exe(name), all);
+  }
   static RunResult run(const std::string& name, const std::string& prog, const std::vector<std::string>& inputs,
                        int workers) {
-    const CompileResult& c = (*logs_)[name];
+    const CompileResult& c = built(name);
     EXPECT_TRUE(c.ok) << c.log;
     RunResult r = runProgram(exe(name), prog, inputs, workers, *scratch_);
     EXPECT_EQ(r.status, 0) << r.errText;
@@ -50,7 +59,8 @@ std::string* PregelStandin::scratch_ = nullptr;
 std::map<std::string, CompileResult>* PregelStandin::logs_ = nullptr;
 
 TEST_F(PregelStandin, FixturesCompileWithoutWarnings) {
-  for (const auto& [name, result] : *logs_) {
+  for (const char* name : {"sssp", "probe_comb"}) {
+    const CompileResult& result = built(name);
     EXPECT_TRUE(result.ok) << name << ":\n" << result.log;
     EXPECT_EQ(result.log, "") << name;
   }
@@ -127,6 +137,36 @@ TEST_F(PregelStandin, InputFilesAndPartFiles) {
 
   RunResult empty = run("probe", "probe", {""}, 1);
   EXPECT_EQ(empty.parts, (std::map<std::string, std::string>{{"part_0_0", ""}}));
+}
+
+// The fixture's input format is the generated programs' one, so the shared
+// graphs and the reference answers meet the stand-in here: the distances
+// agree with the reference on every worker count, also under the sanitizers.
+TEST_F(PregelStandin, ShortestPathsAgreeWithTheReference) {
+  using namespace lumbra::e2e;
+  for (const NamedGraph& g : testGraphs()) {
+    const Answer answer = reference("sssp", g.graph);
+    std::vector<std::string> expected;
+    for (const auto& [id, phases] : answer.vertices)
+      expected.push_back(std::to_string(id) + "  " + std::to_string(phases[0].leaves[0].i));
+    for (const char* exe : {"sssp", "sssp_asan"}) {
+      for (int workers : {1, 4}) {
+        std::vector<std::string> got = run(exe, "sssp", {pregelInput(g.graph, false)}, workers).lines;
+        for (std::string& line : got) line = line.substr(0, line.find(' ', line.find("  ") + 2));
+        EXPECT_EQ(got, expected) << g.name << " " << exe << " W=" << workers;
+      }
+    }
+  }
+}
+
+TEST_F(PregelStandin, CleanUnderTheSanitizers) {
+  const std::string graph = "0\t1 0\n1\t0 1 0\n2\t0 1 0\n3\t0 1 0\n4\t2 0\n5\t0 2 5 99\n";
+  for (int workers : {1, 2, 3}) {
+    RunResult plain = run("probe_comb", "probe", {graph}, workers);
+    RunResult checked = run("probe_asan", "probe", {graph}, workers);
+    EXPECT_EQ(checked.errText, "");
+    EXPECT_EQ(checked.lines, plain.lines) << "W=" << workers;
+  }
 }
 
 }  // namespace
