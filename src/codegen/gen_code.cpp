@@ -1,6 +1,7 @@
 #include "codegen/gen_code.h"
 
 #include <iostream>
+#include <optional>
 
 #include "ast/error.h"
 #include "ast/show.h"
@@ -95,8 +96,23 @@ std::vector<std::pair<std::string, std::string>> genCodeP(const DProgramSpec& ty
                                                           const DNormalized& prog,
                                                           const Option& options,
                                                           const std::vector<SolverResult>& results) {
-  std::string name = genCodeFileName(prog.progName, options);
-  std::string text = genCode(typed, prog, options, results);
+  return genCodeP(typed, [&] { return prog; }, options, results);
+}
+
+std::vector<std::pair<std::string, std::string>> genCodeP(
+    const DProgramSpec& typed, const std::function<DNormalized()>& normalize,
+    const Option& options, const std::vector<SolverResult>& results) {
+  std::optional<DNormalized> normalized;
+  const auto prog = [&]() -> const DNormalized& {
+    if (!normalized) normalized = normalize();
+    return *normalized;
+  };
+  requireDumpOutputName(options);
+  std::string name = options.outputFile ? *options.outputFile
+                                        : genCodeFileName(prog().progName, options);
+  std::string text = options.genMode == TargetSystem::ASTOnly
+                         ? layoutText(show(typed))
+                         : genCode(typed, prog(), options, results);
   return {{std::move(name), std::move(text)}};
 }
 

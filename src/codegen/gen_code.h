@@ -1,6 +1,7 @@
 #pragma once
 // The one door into code generation: names a program's output file and makes its text,
 // target code or one of the three dumps.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,12 @@ std::vector<std::pair<std::string, std::string>> genCodeP(const DProgramSpec& ty
                                                           const DNormalized& prog,
                                                           const Option& options,
                                                           const std::vector<SolverResult>& results);
+
+// The same with the normalized program made only when it is needed, at most once: the tree
+// dump "-a" with "-o" never needs it, so a program that does not normalize can be dumped.
+std::vector<std::pair<std::string, std::string>> genCodeP(
+    const DProgramSpec& typed, const std::function<DNormalized()>& normalize,
+    const Option& options, const std::vector<SolverResult>& results);
 
 // Two blanks per depth, the text, and a line feed after every line.
 std::string renderCodeLines(const CodeLines& lines);

@@ -31,9 +31,15 @@ size_t stringEnd(const std::string& text, size_t at) {
   return text.size();
 }
 
-// For every opening bracket outside string literals the position of its closing one.
-std::vector<size_t> matchBrackets(const std::string& text) {
+struct Brackets {
+  std::vector<size_t> match;     // per opening bracket its closing one, or kNone
+  std::vector<bool> hasComma;    // per opening bracket: a comma at its own level
+};
+
+// The bracket structure outside string literals.
+Brackets matchBrackets(const std::string& text) {
   std::vector<size_t> match(text.size(), kNone);
+  std::vector<bool> hasComma(text.size(), false);
   std::vector<size_t> open;
   size_t i = 0;
   while (i < text.size()) {
@@ -44,32 +50,36 @@ std::vector<size_t> matchBrackets(const std::string& text) {
     }
     if (isOpener(c)) {
       open.push_back(i);
+    } else if (c == ',' && !open.empty()) {
+      hasComma[open.back()] = true;
     } else if (isCloser(c) && !open.empty() && closerOf(text[open.back()]) == c) {
       match[open.back()] = i;
       open.pop_back();
     }
     ++i;
   }
-  return match;
+  return {std::move(match), std::move(hasComma)};
 }
 
-// A group being laid out over several lines.
+// A group being laid out over several lines. Each such group nested in another indents two
+// blanks more; its items start lines at its indentation, and constructor fields moved to a
+// new line stand two blanks further in.
 struct Frame {
-  size_t close;        // position of its closing bracket (the text's end for the whole)
-  bool items;          // a list, tuple or record: items separated by commas, one per line
-  size_t itemIndent;   // where an item's line starts
-  size_t fieldIndent;  // where a constructor field moved to a new line starts
+  size_t close;   // position of its closing bracket (the text's end for the whole)
+  bool items;     // a list, tuple or record: items separated by commas, one per line
+  size_t indent;  // where an item's line starts
 };
 
 class Layout {
  public:
-  explicit Layout(const std::string& text) : text_(text), match_(matchBrackets(text)) {
+  explicit Layout(const std::string& text)
+      : text_(text), brackets_(matchBrackets(text)), match_(brackets_.match) {
     out_.reserve(text.size() + text.size() / 4 + 16);
   }
 
   std::string run() {
     const size_t n = text_.size();
-    std::vector<Frame> frames{{n, false, 0, 2}};
+    std::vector<Frame> frames{{n, false, 0}};
     size_t i = 0;
     while (i < n) {
       const Frame& f = frames.back();
@@ -91,15 +101,15 @@ class Layout {
           put(i, i + 1);
           i += 1;
         }
-        if (breakableBefore(i, f)) newLine(f.itemIndent);
+        if (breakableBefore(i, f)) newLine(f.indent);
       } else if (c == ' ') {
         put(i, i + 1);
         i += 1;
         if (breakableBefore(i, f)) {
           const size_t len = fieldEnd(i, f) - i;
           // Move a field that does not fit on this line but fits on a line of its own.
-          if (col_ + len > kWidth && f.fieldIndent + len <= kWidth && col_ > lineIndent_ + 1)
-            newLine(f.fieldIndent);
+          if (col_ + len > kWidth && f.indent + 2 + len <= kWidth && col_ > lineIndent_ + 1)
+            newLine(f.indent + 2);
         }
       } else {
         put(i, i + 1);
@@ -118,11 +128,10 @@ class Layout {
       return close + 1;
     }
     put(i, i + 1);
-    const bool constructor = text_[i] == '(' && i + 1 < text_.size() && text_[i + 1] >= 'A' &&
-                             text_[i + 1] <= 'Z';
-    Frame g{close, !constructor, lineIndent_ + 2, lineIndent_ + 4};
+    // A parenthesis holds a constructor application or, with commas, a tuple.
+    const Frame g{close, text_[i] != '(' || brackets_.hasComma[i], frames.back().indent + 2};
     frames.push_back(g);
-    if (g.items && breakableBefore(i + 1, g)) newLine(g.itemIndent);
+    if (g.items && breakableBefore(i + 1, g)) newLine(g.indent);
     return i + 1;
   }
 
@@ -161,7 +170,8 @@ class Layout {
   }
 
   const std::string& text_;
-  const std::vector<size_t> match_;
+  const Brackets brackets_;
+  const std::vector<size_t>& match_;
   std::string out_;
   size_t col_ = 0;
   size_t lineIndent_ = 0;

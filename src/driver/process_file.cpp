@@ -48,7 +48,7 @@ std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
                              : pptprintStrP(level.magnitude, staged)};
   }
   if (level.magnitude == numNormStages - 1) return {printNStrP(normalizationAllP(typed, options))};
-  return genCodeP(typed, normalizationAllP(typed, options), options, results);
+  return genCodeP(typed, [&] { return normalizationAllP(typed, options); }, options, results);
 }
 
 }  // namespace
