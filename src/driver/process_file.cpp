@@ -14,6 +14,7 @@
 #include "normalize/normalized_printer.h"
 #include "normalize/pipeline.h"
 #include "normalize/program_text.h"
+#include "smt/id_elim.h"
 
 namespace lumbra {
 
@@ -55,7 +56,6 @@ std::vector<OutputPair> outputOf(const DProgramSpec& typed, const Level& level,
 
 void processFile(const Option& options, const std::string& fileName, const InputFiles& inputs) {
   const std::vector<ParsedProgram> programs = parseFilePP(fileName);
-  if (options.elimIdOpt) throw UserError("identity-send elimination (-oei) is not built yet");
   if (options.useSmt) throw UserError("the solver checks (-smt) are not built yet");
   const Level level = readLevel(options);
   // A dump has no file name of its own; say so before anything of the file is written.
@@ -63,7 +63,9 @@ void processFile(const Option& options, const std::string& fileName, const Input
   // The solver results of each program, in program order; empty without the solver checks.
   const std::vector<std::vector<SolverResult>> results(programs.size());
   for (size_t k = 0; k < programs.size(); ++k) {
-    const DProgramSpec typed = typing0(convertParsed(programs[k])).first;
+    const DProgramSpec converted = convertParsed(programs[k]);
+    const DProgramSpec typed =
+        typing0(options.elimIdOpt ? transIdElim(converted) : converted).first;
     for (const auto& [name, text] : outputOf(typed, level, options, results[k]))
       writeOutputFile(name, text, inputs);
   }
