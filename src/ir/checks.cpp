@@ -74,9 +74,9 @@ void checkFunctions(const std::string& progName, const DExpr& e) {
 void checkGlobalDef(const std::string& progName, const DSmplDef& d) {
   forEachExprOfDef(d, [&](const DExpr& e) {
     if (e.is<DAggr>())
-      reject(progName, "the program-level definition " + getName(d) + " holds the aggregation " +
-                           quoted(e) +
-                           "; aggregations can only stand inside vertex computations");
+      reject(progName, "the aggregation " + quoted(e) +
+                           " stands in a program-level definition; aggregations can only stand "
+                           "inside vertex computations");
     checkFunctions(progName, e);
   });
 }

@@ -57,7 +57,7 @@ struct MarkedGiraph : GiraphGenerator {
   }
   CodeLines ggGeneratePrologue(const std::string& name, const GenContext&, const std::string&,
                                const std::string& agg, const Option&) const override {
-    return {{0, "<prologue " + name + " agg=" + agg + ">"}};
+    return {{0, "<prologue " + name + " agg=" + agg + "> {"}};  // opens the outer class
   }
   CodeLines ggGenerateIO(const std::string&, const GenContext&,
                          const IRState& start) const override {

@@ -189,7 +189,7 @@ IRProg smallProg(bool withAgg) {
 TEST(Assembly, GiraphSections) {
   const std::string text = dump(ggIRProg(giraph, 0, defaultOpt(), smallProg(true)));
   const std::string expected =
-      std::string("0 <prologue prog agg=>\n"
+      std::string("0 <prologue prog agg=> {\n"
                   "0 public static class AggData implements Writable\n0 {\n1 IntWritable a;\n"
                   "1 <methods AggData>\n0 };\n"
                   "0 public static class MsgData implements Writable\n0 {\n1 <methods MsgData>\n0 };\n"
