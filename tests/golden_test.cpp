@@ -7,6 +7,8 @@
 //   stderr    the expected standard error   (absent: must be empty)
 //   status    the expected exit status      (absent: 0)
 //   expected/ every file the run must create or replace, byte for byte
+//   unlayout  names of expected/ files (one per line) that hold the one-line text of a
+//             dump: the run's file is compared after its layout is removed
 // Everything else in the folder is input: it is copied into a fresh
 // temporary folder in which lumbra runs. Afterwards that folder must hold
 // exactly the inputs plus the files of expected/; an input the run does not
@@ -34,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include "codegen/layout.h"
+
 extern char** environ;
 
 namespace {
@@ -45,7 +49,7 @@ constexpr auto runTimeLimit = std::chrono::seconds(60);
 
 bool describesTheCase(const fs::path& name) {
   return name == "args" || name == "stdout" || name == "stderr" || name == "status" ||
-         name == "expected";
+         name == "expected" || name == "unlayout";
 }
 
 std::vector<fs::path> discoverCases() {
@@ -199,10 +203,18 @@ TEST_P(Golden, Run) {
 
   const std::map<std::string, std::string> expectedOutputs = snapshot(caseDir / "expected");
   const std::map<std::string, std::string> after = snapshot(work);
+  std::vector<std::string> oneLine;
+  if (fs::exists(caseDir / "unlayout")) oneLine = readWords(caseDir / "unlayout");
   for (const auto& [name, expected] : expectedOutputs) {
     const auto found = after.find(name);
     if (found == after.end()) {
       ADD_FAILURE() << "the run did not create " << name;
+      continue;
+    }
+    if (std::find(oneLine.begin(), oneLine.end(), name) != oneLine.end()) {
+      // The diff shows both texts laid out, which keeps it readable.
+      EXPECT_TRUE(expected == lumbra::removeLayout(found->second))
+          << unifiedDiff(name, lumbra::layoutText(expected), found->second, streams);
       continue;
     }
     EXPECT_TRUE(expected == found->second) << unifiedDiff(name, expected, found->second, streams);

@@ -61,17 +61,32 @@ void forEachExprOfComp(const DDefVertComp& c, const F& f) {
   forEachExpr(c.body, f);
 }
 
-// The built-ins whose results the generated code cannot compute.
+// Tuples and the built-ins whose results the generated code cannot compute.
 void checkFunctions(const std::string& progName, const DExpr& e) {
   static const std::unordered_set<std::string> unsupported{"fst", "snd", "_fst", "_snd", "bot"};
-  const DFunAp* ap = e.tryAs<DFunAp>();
-  const DFunName* f = ap ? ap->fun.tryAs<DFunName>() : nullptr;
-  if (f && unsupported.count(f->name))
-    reject(progName, "the function " + f->name + " in " + quoted(e) +
+  const auto rejectFunction = [&](const std::string& name) {
+    reject(progName, "the function " + name + " in " + quoted(e) +
+                         " cannot be translated into a vertex program");
+  };
+  if (const DFunAp* ap = e.tryAs<DFunAp>()) {
+    const DFunName* f = ap->fun.tryAs<DFunName>();
+    if (f && unsupported.count(f->name)) rejectFunction(f->name);
+  } else if (const DVExp* v = e.tryAs<DVExp>()) {
+    if (unsupported.count(v->var.name)) rejectFunction(v->var.name);
+  } else if (e.is<DTuple>()) {
+    reject(progName, "the tuple " + quoted(e) + " cannot be translated into a vertex program");
+  }
+}
+
+// Tuple definitions have no counterpart in the generated program.
+void checkDefinitionKind(const std::string& progName, const DSmplDef& d) {
+  if (d.is<DDefTuple>())
+    reject(progName, "the tuple definition " + prettyShow(d) +
                          " cannot be translated into a vertex program");
 }
 
 void checkGlobalDef(const std::string& progName, const DSmplDef& d) {
+  checkDefinitionKind(progName, d);
   forEachExprOfDef(d, [&](const DExpr& e) {
     if (e.is<DAggr>())
       reject(progName, "the aggregation " + quoted(e) +
@@ -119,6 +134,7 @@ void checkSentAggregation(const std::string& progName, const DExpr& aggregation,
 
 void checkComputation(const std::string& progName, const DDefVertComp& c,
                       const std::unordered_set<std::string>& constants) {
+  for (const DSmplDef& d : c.defs) checkDefinitionKind(progName, d);
   forEachExprOfComp(c, [&](const DExpr& e) { checkFunctions(progName, e); });
   for (const DSmplDef& d : c.defs) {
     const DDefVar* v = d.tryAs<DDefVar>();

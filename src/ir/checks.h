@@ -10,8 +10,8 @@
 namespace lumbra {
 
 // Checks that need only the normalized program: aggregations in program-level definitions,
-// functions without a counterpart in generated code, reads of the receiving vertex inside a
-// sent or contributed aggregation, and records nested in the vertex value.
+// tuples and functions without a counterpart in generated code, reads of the receiving
+// vertex inside a sent or contributed aggregation, and records nested in the vertex value.
 void checkTranslatable(const DNormalized& prog);
 
 // A phase may have at most 10 states, since a state is numbered phase x 10 + subphase.
