@@ -177,15 +177,16 @@ Answer pagerank(const Indexed& g) {
   return answerOf(g, r);
 }
 
-// Phases in definition order: dists (a loop), degs (a map), then the zip
-// that is the program's result, a pair of the two records.
+// Phases: degs (a map), dists (a loop), then the zip that is the program's
+// result, a pair of the two records. Only the order among the phases held
+// once shows in the output, and there degs precedes the zip in any order.
 Answer distdegree(const Indexed& g) {
   std::vector<long long> d = shortestDistances(g);
   std::vector<std::vector<PhaseValue>> r(g.size());
   for (size_t v = 0; v < g.size(); ++v) {
     const Value dist = Value::ofInt(d[v]);
     const Value indeg = Value::ofInt(inDegree(g, static_cast<int>(v)));
-    r[v] = {loop({dist}), once({indeg}), once({dist, indeg})};
+    r[v] = {once({indeg}), loop({dist}), once({dist, indeg})};
   }
   return answerOf(g, r);
 }
@@ -286,6 +287,11 @@ Graph shiftIds(const Graph& g, int by) {
 }
 
 std::string giraphInput(const Graph& g, bool reverseEdges) {
+  // A reverse edge is written as the negated source id, which for id 0 (or
+  // below) would read as a forward edge.
+  if (reverseEdges)
+    for (int id : g.ids)
+      if (id < 1) throw std::invalid_argument("reverse edges need vertex ids of at least 1; use shiftIds");
   std::ostringstream out;
   for (int id : g.ids) {
     out << '[' << id << ",0,[";

@@ -19,6 +19,7 @@
 //   std::string giraphInput(const Graph& g, bool reverseEdges);
 //       one JSON array per vertex: [id,0,[[dst,w],...]] with, when
 //       reverseEdges, [-src,w] for every edge into the vertex after its out-edges
+//       (then every id must be at least 1, else std::invalid_argument)
 //   std::string pregelInput(const Graph& g, bool reverseEdges);
 //       "id\t0 deg nb e ..." and, when reverseEdges, " rdeg src e ..." for the
 //       edges into the vertex

@@ -34,10 +34,12 @@ TEST(Reference, IntAndBoolProgramsOnASmallGraph) {
   EXPECT_EQ(ints(reference("components", shiftIds(g, 1)), 0, 0), (std::vector<long long>{1, 1, 1, 1, 5}));
 
   const Answer dd = reference("distdegree", g);
-  EXPECT_EQ(ints(dd, 0, 0), (std::vector<long long>{0, 3, 1, 4, 99999999}));
-  EXPECT_EQ(ints(dd, 1, 0), (std::vector<long long>{0, 2, 1, 1, 0}));
-  EXPECT_EQ(ints(dd, 2, 0), ints(dd, 0, 0));
-  EXPECT_EQ(ints(dd, 2, 1), ints(dd, 1, 0));
+  EXPECT_EQ(ints(dd, 0, 0), (std::vector<long long>{0, 2, 1, 1, 0}));
+  EXPECT_EQ(ints(dd, 1, 0), (std::vector<long long>{0, 3, 1, 4, 99999999}));
+  EXPECT_EQ(ints(dd, 2, 0), ints(dd, 1, 0));
+  EXPECT_EQ(ints(dd, 2, 1), ints(dd, 0, 0));
+  EXPECT_EQ(expectedLines(dd, Target::Giraph)[1], "1 2 3 2 3");
+  EXPECT_EQ(expectedLines(dd, Target::PregelPlus)[1], "1  3 2 3 2");
 }
 
 // Components follow edges in both directions: 3 -> 1 joins 3 to 1's
@@ -116,6 +118,8 @@ TEST(Reference, InputLines) {
   EXPECT_EQ(pregelInput(g, true), "1\t0 1 2 5 0\n2\t0 0 1 1 5\n");
   EXPECT_EQ(giraphInput(g, false), "[1,0,[[2,5]]]\n[2,0,[]]\n");
   EXPECT_EQ(giraphInput(g, true), "[1,0,[[2,5]]]\n[2,0,[[-1,5]]]\n");
+  EXPECT_THROW(giraphInput(shiftIds(g, -1), true), std::invalid_argument);
+  EXPECT_EQ(giraphInput(shiftIds(g, -1), false), "[0,0,[[1,5]]]\n[1,0,[]]\n");
 }
 
 TEST(Reference, TestGraphs) {
@@ -140,8 +144,8 @@ TEST(Reference, TestGraphs) {
   EXPECT_EQ(std::count(reached.begin(), reached.end(), 1), 200);
 
   const Answer iso = reference("distdegree", isolatedGraph());
-  EXPECT_EQ(iso.vertices.at(7)[1].leaves[0].i, 0) << "7 has no in-edges";
-  EXPECT_EQ(iso.vertices.at(4)[0].leaves[0].i, 99999999) << "only 7 reaches 4";
+  EXPECT_EQ(iso.vertices.at(7)[0].leaves[0].i, 0) << "7 has no in-edges";
+  EXPECT_EQ(iso.vertices.at(4)[1].leaves[0].i, 99999999) << "only 7 reaches 4";
   EXPECT_EQ(ints(reference("components", isolatedGraph()), 0, 0),
             (std::vector<long long>{0, 0, 0, 0, 0, 0, 0, 0, 8, 9}));
 }

@@ -169,4 +169,30 @@ TEST_F(PregelStandin, CleanUnderTheSanitizers) {
   }
 }
 
+// What generated code may rely on compiles, and what the engine lacks or
+// defines under a colliding name fails here as it would there.
+TEST_F(PregelStandin, NamesThatCompileAndNamesThatDoNot) {
+  const struct {
+    const char* body;
+    bool compiles;
+  } cases[] = {
+      {"char t[] = \"1\\t2 3\"; char* p = strtok(t, \"\\t\"); int a = atoi(p); double b = atof(p);\n"
+       "char out[32]; sprintf(out, \"%d %f\", a, b); srand(time(NULL)); int r = rand() % RAND_MAX;\n"
+       "vector<int> v(1, min(a, r)); return max(v[0], 0) + step_num() + get_worker_id() + (getAgg() == NULL);",
+       true},
+      {"int ROUND = 1; return ROUND;", false},
+      {"return (int)min(1.0, 2);", false},
+      {"return neg(3);", false},
+      {"return choice(1, 2);", false},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    const std::string src = *scratch_ + "/names" + std::to_string(k) + ".cpp";
+    std::ofstream(src) << "#include \"basic/pregel-dev.h\"\nusing namespace std;\nint main() {\n" << c.body
+                       << "\n}\n";
+    const CompileResult r = compileProgram(src, *scratch_ + "/names" + std::to_string(k++));
+    EXPECT_EQ(r.ok, c.compiles) << c.body << "\n" << r.log;
+  }
+}
+
 }  // namespace

@@ -58,6 +58,7 @@ class Worker {
         ::operator delete(parts_[r].final);
       }
     }
+    dropCopies();
     global_agg = NULL;
     global_message_buffer = NULL;
     worker_barrier();
@@ -73,9 +74,8 @@ class Worker {
   void setAggregator(AggregatorT* ag) {
     agg_ = ag;
     global_aggregator = ag;
-    copies_.clear();
-    copies_.reserve(workers_);
-    for (int r = 1; r < workers_; r++) copies_.push_back(*ag);
+    dropCopies();
+    for (int r = 1; r < workers_; r++) copies_.push_back(new AggregatorT(*ag));
     for (int r = 0; r < workers_; r++) {
       if (parts_[r].final != NULL) continue;
       void* mem = ::operator new(sizeof(FinalT));
@@ -125,11 +125,20 @@ class Worker {
   };
 
   static void destroy(VertexT* v) {
-    v->~VertexT();
+    v->VertexT::~VertexT();  // the vertex class has no virtual destructor
     VertexT::operator delete(v);
   }
 
-  AggregatorT* aggOf(int rank) { return rank == 0 ? agg_ : &copies_[rank - 1]; }
+  AggregatorT* aggOf(int rank) { return rank == 0 ? agg_ : copies_[rank - 1]; }
+
+  // The aggregator classes have no virtual destructor either.
+  void dropCopies() {
+    for (size_t i = 0; i < copies_.size(); i++) {
+      copies_[i]->AggregatorT::~AggregatorT();
+      ::operator delete(copies_[i]);
+    }
+    copies_.clear();
+  }
 
   // Makes rank the running worker: its id, its message batches and its copy
   // of the final aggregate.
@@ -343,7 +352,7 @@ class Worker {
 
   int workers_;
   vector<Part> parts_;
-  vector<AggregatorT> copies_;
+  vector<AggregatorT*> copies_;  // the other workers' aggregators
   Combiner<MessageT>* combiner_;
   AggregatorT* agg_;
   HashT hash_;
