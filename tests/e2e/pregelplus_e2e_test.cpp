@@ -199,6 +199,33 @@ TEST(PregelPlusRefusals, UnprintableProgramsAndRefusedCombiners) {
   }
 }
 
+// -oei guards a maximum by "greater than the negation of 99999999"; Pregel+ has no function
+// "neg", so the negation must print as unary minus for the program to compile.
+TEST(PregelPlusNeg, MaximumUnderMinusOeiCompilesAndRuns) {
+  const std::string scratch = pregeltest::makeScratchDir("neg");
+  ASSERT_FALSE(scratch.empty());
+  const std::string source =
+      "data M = M { top :: Int } deriving (Eq, Show)\n"
+      "mx g = let init v = M (vid v) ;\n"
+      "           step v prev curr = let m = maximum [ prev u .^ top | (e, u) <- is v ]\n"
+      "                              in M (max (prev v .^ top) m)\n"
+      "       in lumbra init step Fix g\n";
+  const Generated g = runLumbraOn(writeSource(scratch, source), "mx", {"-p", "-oei"}, scratch);
+  ASSERT_EQ(g.status, 0) << g.errText;
+  EXPECT_NE(g.cppText.find("(-(99999999))"), std::string::npos) << g.cppText;
+  const std::string exe = (fs::path(scratch) / "mx").string();
+  const pregeltest::CompileResult compiled = pregeltest::compileProgram(g.cppFile, exe);
+  ASSERT_TRUE(compiled.ok) << compiled.log;
+  // 2 -> 0 -> 1: every vertex ends with the largest id that reaches it, here 2.
+  for (int workers : {1, 4}) {
+    const pregeltest::RunResult run =
+        pregeltest::runProgram(exe, "mx", "0\t0 1 1 1\n1\t0 0\n2\t0 1 0 1\n", workers, scratch);
+    ASSERT_EQ(run.status, 0) << run.errText;
+    EXPECT_EQ(run.lines, (std::vector<std::string>{"0  2", "1  2", "2  2"})) << "W=" << workers;
+  }
+  fs::remove_all(scratch);
+}
+
 // The reader checks every token: a line outside the input format ends the program with a
 // message that shows the line, instead of a crash or a vertex read from garbage.
 TEST(PregelPlusReader, MalformedLinesEndTheProgramNamingTheLine) {
