@@ -37,8 +37,8 @@ CodeLines PregelPlusGenerator::ggAggClass(int d, const std::string& aggClass,
   }
   const auto& fields = ctx.aggStruct.fieldList.vec();
   CodeLines out;
-  out.push_back(putDepth(d, "class " + aggClass + ": public Aggregator<" + vertClass +
-                                ",AggData,AggData>"));
+  out.push_back(
+      putDepth(d, "class " + aggClass + ": public Aggregator<" + vertClass + ",AggData,AggData>"));
   out.push_back(putDepth(d, "{"));
   out.push_back(putDepth(d, "private:"));
   out.push_back(putDepth(d + 1, "AggData aggvar;"));
@@ -57,8 +57,9 @@ CodeLines PregelPlusGenerator::ggAggClass(int d, const std::string& aggClass,
     const auto& [var, op] = fields[i];
     const std::string member = "aggvar." + var.first;
     partial.push_back(putDepth(d + 2, "if (v->value().needAgg & " + fieldBit(i) + ")"));
-    const CodeLines fold{
-        putDS(d + 3, member + " = " + foldOf(*this, ctx, var, op, member, "v->value().aggv_" + var.first))};
+    const CodeLines fold{putDS(
+        d + 3,
+        member + " = " + foldOf(*this, ctx, var, op, member, "v->value().aggv_" + var.first))};
     appendLines(partial, ggPutCBracket(d + 2, fold));
   }
   appendLines(out, ggPutCBracket(d + 1, partial));
@@ -67,7 +68,8 @@ CodeLines PregelPlusGenerator::ggAggClass(int d, const std::string& aggClass,
   CodeLines finalFold;
   for (const auto& [var, op] : fields) {
     const std::string member = "aggvar." + var.first;
-    finalFold.push_back(putDS(d + 2, member + " = " + foldOf(*this, ctx, var, op, member, "(*p)." + var.first)));
+    finalFold.push_back(
+        putDS(d + 2, member + " = " + foldOf(*this, ctx, var, op, member, "(*p)." + var.first)));
   }
   appendLines(out, ggPutCBracket(d + 1, finalFold));
 

@@ -21,8 +21,7 @@ CodeLines streamOperator(int d, bool out, const std::string& name,
   return lines;
 }
 
-CodeLines equalityOperator(int d, const std::string& name,
-                           const std::vector<IRTypedName>& fields) {
+CodeLines equalityOperator(int d, const std::string& name, const std::vector<IRTypedName>& fields) {
   std::vector<std::string> comparisons;
   for (const IRTypedName& f : fields) comparisons.push_back("t1." + f.first + " == t2." + f.first);
   const std::string cond = comparisons.empty() ? "true" : joinTexts(comparisons, "&&");

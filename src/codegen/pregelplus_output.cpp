@@ -28,7 +28,8 @@ int widthOf(const IRType& t) {
 
 }  // namespace
 
-std::vector<IRTypedName> toLineFields(const std::vector<IRTypeDecl>& decls, const IRVertexStruct& vs) {
+std::vector<IRTypedName> toLineFields(const std::vector<IRTypeDecl>& decls,
+                                      const IRVertexStruct& vs) {
   std::vector<IRTypedName> out;
   for (const IROwnedField& f : vs.doubledFields) {
     for (IRTypedName& leaf : inlineStruct(true, decls, f.first)) {
@@ -58,8 +59,8 @@ CodeLines PregelPlusGenerator::ggToLine(int d, const GenContext& ctx) const {
     format += conversionOf(fields[i].second);
     args += ", value()." + fields[i].first;
   }
-  const std::string call = "snprintf(buf, " + std::to_string(toLineBufferSize(fields)) +
-                           ", \"" + format + "\\n\"" + args + ");";
+  const std::string call = "snprintf(buf, " + std::to_string(toLineBufferSize(fields)) + ", \"" +
+                           format + "\\n\"" + args + ");";
   CodeLines out{putDepth(d, "public: void toline(char *buf)")};
   appendLines(out, ggPutCBracket(d, CodeLines{putDepth(d + 1, call)}));
   return out;

@@ -26,9 +26,9 @@ std::string combinerRefusal(const IRMsgStruct& msg, const List<std::string>& mul
 const IRAggOp* messageFoldOperator(const std::string& f, const IRPhaseCompute& states);
 
 // Runs the checks of a program about to be printed for Pregel+ (checkGenerable, then the
-// combiner's) and returns the options to print it with: when -omc is given but the combiner cannot apply, one warning
-// goes to `warnings` and the options come back without -omc, so that neither the combiner
-// class nor the run function's combiner lines are printed.
+// combiner's) and returns the options to print it with: when -omc is given but the combiner cannot
+// apply, one warning goes to `warnings` and the options come back without -omc, so that neither the
+// combiner class nor the run function's combiner lines are printed.
 Option prepareForPregelPlus(const IRProg& prog, const Option& options, std::ostream& warnings);
 
 // ---- Output line ----

@@ -1,16 +1,16 @@
 // The larger Pregel+ pieces, line by line: the aggregator class, the message combiner and
 // when it is refused, the output line, the epilogue, and the checks before any text.
-#include <gtest/gtest.h>
+#include "codegen/pregelplus_parts.h"
 
-#include <string>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 #include "ast/error.h"
 #include "codegen/exprs.h"
 #include "codegen/pregelplus_generator.h"
-#include "codegen/pregelplus_parts.h"
 
 namespace lumbra {
 namespace {
@@ -40,24 +40,24 @@ GenContext contextWith(IRAggStruct agg) {
 
 TEST(PregelPlusOperators, StreamAndEqualityOperatorsInMemberOrder) {
   const std::vector<IRTypedName> members{tn("a", irIntType()), tn("b", irBoolType())};
-  EXPECT_EQ(render(gen.ggOperators(0, {OOperator::LtLt, OOperator::GtGt, OOperator::EqEq}, "R",
-                                   members)),
-            "ibinstream& operator<<(ibinstream& m, const R& v)\n"
-            "{\n"
-            "  m << v.a;\n"
-            "  m << v.b;\n"
-            "  return m;\n"
-            "}\n"
-            "obinstream& operator>>(obinstream& m, R& v)\n"
-            "{\n"
-            "  m >> v.a;\n"
-            "  m >> v.b;\n"
-            "  return m;\n"
-            "}\n"
-            "inline bool operator==(const R& t1, const R& t2)\n"
-            "{\n"
-            "  return t1.a == t2.a&&t1.b == t2.b;\n"
-            "}\n");
+  EXPECT_EQ(
+      render(gen.ggOperators(0, {OOperator::LtLt, OOperator::GtGt, OOperator::EqEq}, "R", members)),
+      "ibinstream& operator<<(ibinstream& m, const R& v)\n"
+      "{\n"
+      "  m << v.a;\n"
+      "  m << v.b;\n"
+      "  return m;\n"
+      "}\n"
+      "obinstream& operator>>(obinstream& m, R& v)\n"
+      "{\n"
+      "  m >> v.a;\n"
+      "  m >> v.b;\n"
+      "  return m;\n"
+      "}\n"
+      "inline bool operator==(const R& t1, const R& t2)\n"
+      "{\n"
+      "  return t1.a == t2.a&&t1.b == t2.b;\n"
+      "}\n");
 }
 
 TEST(PregelPlusOperators, NoMembersAndSingleOrNoOperators) {
@@ -74,8 +74,8 @@ TEST(PregelPlusOperators, NoMembersAndSingleOrNoOperators) {
 }
 
 TEST(PregelPlusAggClass, TwoFieldsFoldEachWorkersContributionsAndPartials) {
-  const IRAggStruct agg = aggStruct({{tn("done", irBoolType()), IRAggAnd{}},
-                                     {tn("total", irIntType()), IRAggSum{}}});
+  const IRAggStruct agg =
+      aggStruct({{tn("done", irBoolType()), IRAggAnd{}}, {tn("total", irIntType()), IRAggSum{}}});
   EXPECT_EQ(render(gen.ggAggClass(0, "Aggr_sssp", "VertexComputation_sssp", contextWith(agg))),
             "class Aggr_sssp: public Aggregator<VertexComputation_sssp,AggData,AggData>\n"
             "{\n"
@@ -120,16 +120,13 @@ TEST(PregelPlusAggClass, UnitsFoldsAndBitsPerOperator) {
                                      {tn("c", irDoubleType()), IRAggProd{}},
                                      {tn("e", irBoolType()), IRAggOr{}}});
   const std::string text = render(gen.ggAggClass(1, "A", "V", contextWith(agg)));
-  for (const char* line : {"    aggvar.a = 99999999 /* UNIT_MIN */;\n",
-                           "    aggvar.b = -99999999 /* UNIT_MAX */;\n",
-                           "    aggvar.c = 1 /* UNIT_PROD */;\n",
-                           "    aggvar.e = false /* UNIT_OR */;\n",
-                           "    if (v->value().needAgg & 4)\n",
-                           "    if (v->value().needAgg & 8)\n",
-                           "        aggvar.a = min(aggvar.a, v->value().aggv_a);\n",
-                           "      aggvar.b = max(aggvar.b, (*p).b);\n",
-                           "      aggvar.c = (aggvar.c * (*p).c);\n",
-                           "      aggvar.e = (aggvar.e || (*p).e);\n"}) {
+  for (const char* line :
+       {"    aggvar.a = 99999999 /* UNIT_MIN */;\n", "    aggvar.b = -99999999 /* UNIT_MAX */;\n",
+        "    aggvar.c = 1 /* UNIT_PROD */;\n", "    aggvar.e = false /* UNIT_OR */;\n",
+        "    if (v->value().needAgg & 4)\n", "    if (v->value().needAgg & 8)\n",
+        "        aggvar.a = min(aggvar.a, v->value().aggv_a);\n",
+        "      aggvar.b = max(aggvar.b, (*p).b);\n", "      aggvar.c = (aggvar.c * (*p).c);\n",
+        "      aggvar.e = (aggvar.e || (*p).e);\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line << "in\n" << text;
   }
 }
@@ -138,8 +135,7 @@ TEST(PregelPlusAggClass, UnitsFoldsAndBitsPerOperator) {
 IRPhaseCompute foldingStates(std::vector<std::pair<std::string, IRAggOp>> folds) {
   std::vector<IRStatement> body;
   for (auto& [f, op] : folds) {
-    body.push_back(IRStatementMsg{IRVarLocal{tn(f, irIntType())}, op,
-                                  IRMVal{tn(f, irIntType())}});
+    body.push_back(IRStatementMsg{IRVarLocal{tn(f, irIntType())}, op, IRMVal{tn(f, irIntType())}});
   }
   IRPhaseComputeProcess p{{0, 1}, false, {}, IRBlock{{}, List<IRStatement>(body)}, {}};
   return IRPhaseCompute{List<IRPhaseComputeProcess>{p}};
@@ -162,10 +158,11 @@ TEST(PregelPlusCombiner, MergesEachFieldWithItsFoldOperator) {
 }
 
 TEST(PregelPlusCombiner, OtherOperatorsAndNoFields) {
-  const IRMsgStruct msg{"MsgData", {tn("a", irIntType()), tn("b", irIntType()),
-                                    tn("c", irBoolType()), tn("d", irBoolType())}};
-  const IRPhaseCompute states = foldingStates(
-      {{"a", IRAggMax{}}, {"b", IRAggProd{}}, {"c", IRAggAnd{}}, {"d", IRAggOr{}}});
+  const IRMsgStruct msg{
+      "MsgData",
+      {tn("a", irIntType()), tn("b", irIntType()), tn("c", irBoolType()), tn("d", irBoolType())}};
+  const IRPhaseCompute states =
+      foldingStates({{"a", IRAggMax{}}, {"b", IRAggProd{}}, {"c", IRAggAnd{}}, {"d", IRAggOr{}}});
   const std::string text = render(gen.ggMsgCombiner(0, "p", msg, states));
   EXPECT_NE(text.find("    if (old.a < neu.a) old.a = neu.a;\n"
                       "    old.b *= neu.b;\n"
@@ -243,13 +240,12 @@ GenContext toLineContext(std::vector<IRTypeDecl> decls, IRVertexStruct vs) {
 TEST(PregelPlusToLine, CurrentCopiesThenPhaseOwnedSingleFieldsFlattened) {
   const std::vector<IRTypeDecl> decls{
       IRTypeDecl{"R1", {tn("dist", irIntType()), tn("found", irBoolType())}},
-      IRTypeDecl{"R2", {tn("w", irDoubleType())}},
-      IRTypeDecl{"Deg", {tn("indeg", irIntType())}}};
-  const IRVertexStruct vs =
-      vertexStruct({{tn("data_1", IRUserType{"R1", {}}), 1}, {tn("data_2", IRUserType{"R2", {}}), 2}},
-                   {{tn("phase_p", irIntType()), -1},
-                    {tn("val", irIntType()), -1},
-                    {tn("data_3", IRUserType{"Deg", {}}), 3}});
+      IRTypeDecl{"R2", {tn("w", irDoubleType())}}, IRTypeDecl{"Deg", {tn("indeg", irIntType())}}};
+  const IRVertexStruct vs = vertexStruct(
+      {{tn("data_1", IRUserType{"R1", {}}), 1}, {tn("data_2", IRUserType{"R2", {}}), 2}},
+      {{tn("phase_p", irIntType()), -1},
+       {tn("val", irIntType()), -1},
+       {tn("data_3", IRUserType{"Deg", {}}), 3}});
   EXPECT_EQ(render(gen.ggToLine(1, toLineContext(decls, vs))),
             "  public: void toline(char *buf)\n"
             "  {\n"
@@ -259,11 +255,12 @@ TEST(PregelPlusToLine, CurrentCopiesThenPhaseOwnedSingleFieldsFlattened) {
 }
 
 TEST(PregelPlusToLine, NoFieldsKeepTheTwoBlanks) {
-  EXPECT_EQ(render(gen.ggToLine(0, toLineContext({}, vertexStruct({}, {{tn("val", irIntType()), -1}})))),
-            "public: void toline(char *buf)\n"
-            "{\n"
-            "  snprintf(buf, 1000, \"%d  \\n\", id);\n"
-            "}\n");
+  EXPECT_EQ(
+      render(gen.ggToLine(0, toLineContext({}, vertexStruct({}, {{tn("val", irIntType()), -1}})))),
+      "public: void toline(char *buf)\n"
+      "{\n"
+      "  snprintf(buf, 1000, \"%d  \\n\", id);\n"
+      "}\n");
 }
 
 TEST(PregelPlusToLine, BufferGrowsWithTheLongestLine) {
@@ -272,29 +269,30 @@ TEST(PregelPlusToLine, BufferGrowsWithTheLongestLine) {
   for (int i = 0; i < 4; ++i) doubles.push_back({tn("x" + std::to_string(i), irDoubleType()), 0});
   const IRVertexStruct vs = vertexStruct(doubles, {});
   EXPECT_EQ(toLineBufferSize(toLineFields({}, vs)), 11 + 2 + 4 * 317 + 3 + 2);
-  EXPECT_NE(render(gen.ggToLine(0, toLineContext({}, vs))).find("snprintf(buf, 1286, "), std::string::npos);
+  EXPECT_NE(render(gen.ggToLine(0, toLineContext({}, vs))).find("snprintf(buf, 1286, "),
+            std::string::npos);
   EXPECT_EQ(toLineBufferSize({tn("a", irIntType()), tn("b", irBoolType())}), 1000);
 }
 
 TEST(PregelPlusEpilogue, WorkerRunFunctionAndMain) {
   const std::string text = render(
       gen.ggGenerateEpilogue("p", contextWith(aggStruct({})), "VertexComputation_p", "", Option{}));
-  for (const char* part : {
-           "class Worker_p: public Worker<VertexComputation_p,DummyAgg>\n{\n  char buf[1000];\n",
-           "public:\n  // input line:\n  // vid \\t val degree nb1 len1 nb2 len2 ...\n"
-           "  virtual VertexComputation_p *toVertex(char *line) {\n",
-           "    VertexComputation_p *v = new VertexComputation_p;\n"
-           "    int id = readInt(line, pch, '\\t'); // vertex id\n    v->id = id;\n"
-           "    int val = readInt(line, pch, ' ');\n    v->value().val = val;\n",
-           "        v->value().edges.push_back(edge);\n      }\n    }\n    return v;\n  }\n",
-           "  virtual void toline(VertexComputation_p *v, BufferedWriter& writer) {\n"
-           "    v->toline(buf);\n    writer.write(buf);\n  }\n};\n",
-           "void pregel_p(string inp, string outp) {\n  WorkerParams param;\n"
-           "  param.input_path = inp;\n  param.output_path = outp;\n"
-           "  param.force_write = true;\n  param.native_dispatcher = false;\n"
-           "  Worker_p worker;\n  worker.run(param);\n}\n",
-           "int main(int argc, char *argv[]) {\n  init_workers();\n"
-           "  pregel_p(\"/p/input\", \"/p/output\");\n  worker_finalize();\n  return 0;\n}\n"}) {
+  for (const char* part :
+       {"class Worker_p: public Worker<VertexComputation_p,DummyAgg>\n{\n  char buf[1000];\n",
+        "public:\n  // input line:\n  // vid \\t val degree nb1 len1 nb2 len2 ...\n"
+        "  virtual VertexComputation_p *toVertex(char *line) {\n",
+        "    VertexComputation_p *v = new VertexComputation_p;\n"
+        "    int id = readInt(line, pch, '\\t'); // vertex id\n    v->id = id;\n"
+        "    int val = readInt(line, pch, ' ');\n    v->value().val = val;\n",
+        "        v->value().edges.push_back(edge);\n      }\n    }\n    return v;\n  }\n",
+        "  virtual void toline(VertexComputation_p *v, BufferedWriter& writer) {\n"
+        "    v->toline(buf);\n    writer.write(buf);\n  }\n};\n",
+        "void pregel_p(string inp, string outp) {\n  WorkerParams param;\n"
+        "  param.input_path = inp;\n  param.output_path = outp;\n"
+        "  param.force_write = true;\n  param.native_dispatcher = false;\n"
+        "  Worker_p worker;\n  worker.run(param);\n}\n",
+        "int main(int argc, char *argv[]) {\n  init_workers();\n"
+        "  pregel_p(\"/p/input\", \"/p/output\");\n  worker_finalize();\n  return 0;\n}\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part << "\nin\n" << text;
   }
   EXPECT_EQ(text.find("redges"), std::string::npos);
@@ -315,8 +313,7 @@ TEST(PregelPlusEpilogue, AggregatorCombinerReverseEdgesDoubleValueAndBuffer) {
   const std::string text =
       render(gen.ggGenerateEpilogue("p", ctx, "VertexComputation_p", "Aggr_p", options));
   for (const char* part : {"class Worker_p: public Worker<VertexComputation_p,Aggr_p>\n",
-                           "  char buf[1286];\n",
-                           "    double val = readDouble(line, pch, ' ');\n",
+                           "  char buf[1286];\n", "    double val = readDouble(line, pch, ' ');\n",
                            "edges.push_back(edge);\n      }\n    }\n    {\n",
                            "redges.push_back(edge);\n      }\n    }\n    return v;\n",
                            "  Worker_p worker;\n  Aggr_p agg;\n  worker.setAggregator(&agg);\n"

@@ -37,7 +37,7 @@ struct Generated {
 
 // Runs lumbra with the options on the source file, writing <scratch>/<program>.cpp.
 Generated runLumbraOn(const std::string& source, const std::string& program,
-                       const std::vector<std::string>& options, const std::string& scratch) {
+                      const std::vector<std::string>& options, const std::string& scratch) {
   Generated g;
   g.cppFile = (fs::path(scratch) / (program + ".cpp")).string();
   std::vector<std::string> argv{LUMBRA_BINARY};
@@ -53,9 +53,9 @@ Generated runLumbraOn(const std::string& source, const std::string& program,
 
 // The same for examples/<program>.lmb.
 Generated runLumbra(const std::string& program, const std::vector<std::string>& options,
-                   const std::string& scratch) {
+                    const std::string& scratch) {
   return runLumbraOn(std::string(LUMBRA_SOURCE_DIR) + "/examples/" + program + ".lmb", program,
-                      options, scratch);
+                     options, scratch);
 }
 
 // Writes a source file into the scratch folder and returns its path.
@@ -137,8 +137,7 @@ TEST(PregelPlusCombinerRefusal, TwoSendsInOneBlockGetNoCombinerAndOneWarning) {
   const Generated g = runLumbra("components", {"-p", "-omc"}, scratch);
   ASSERT_EQ(g.status, 0) << g.errText;
   EXPECT_EQ(g.cppText.find("Combiner"), std::string::npos) << g.cppText;
-  EXPECT_EQ(g.errText.rfind("lumbra: warning: -omc is not used for program components: ", 0),
-            0u)
+  EXPECT_EQ(g.errText.rfind("lumbra: warning: -omc is not used for program components: ", 0), 0u)
       << g.errText;
   EXPECT_EQ(std::count(g.errText.begin(), g.errText.end(), '\n'), 1) << g.errText;
 
@@ -156,10 +155,12 @@ TEST(PregelPlusRefusals, UnprintableProgramsAndRefusedCombiners) {
   const std::string reach =
       "data R = R { reached :: Bool } deriving (Eq, Show)\n"
       "p g = let init v = R (vid v == 0) ;\n"
-      "          step v prev curr = R (prev v .^ reached || or [ prev u .^ reached | (e, u) <- is v ])\n"
+      "          step v prev curr = R (prev v .^ reached || or [ prev u .^ reached | (e, u) <- is "
+      "v ])\n"
       "      in lumbra init step (Until (\\g -> ";
   std::string many = reach;
-  for (int k = 1; k <= 32; ++k) many += (k > 1 ? " + " : "") + ("sum [ " + std::to_string(k) + " | u <- g ]");
+  for (int k = 1; k <= 32; ++k)
+    many += (k > 1 ? " + " : "") + ("sum [ " + std::to_string(k) + " | u <- g ]");
   many += " > 0)) g\n";
   struct Case {
     const char* what;
@@ -169,8 +170,11 @@ TEST(PregelPlusRefusals, UnprintableProgramsAndRefusedCombiners) {
     std::string stderrPart;
   };
   const Case cases[] = {
-      {"random over all vertices", reach + "random False [ val u .^ reached | u <- g ])) g\n",
-       {"-p"}, 1, "a random choice over all vertices"},
+      {"random over all vertices",
+       reach + "random False [ val u .^ reached | u <- g ])) g\n",
+       {"-p"},
+       1,
+       "a random choice over all vertices"},
       {"32 global aggregations", many, {"-p"}, 1, "at most 31"},
       {"random over neighbours with -omc",
        "data C = C { label :: Int } deriving (Eq, Show)\n"
@@ -178,7 +182,9 @@ TEST(PregelPlusRefusals, UnprintableProgramsAndRefusedCombiners) {
        "            step v prev curr = C (max (prev v .^ label)\n"
        "                                      (random 0 [ prev u .^ label | (e, u) <- is v ]))\n"
        "        in lumbra init step (Iter 3) g\n",
-       {"-p", "-omc"}, 0, "lumbra: warning: -omc is not used for program rnd: the message field "},
+       {"-p", "-omc"},
+       0,
+       "lumbra: warning: -omc is not used for program rnd: the message field "},
   };
   for (const Case& c : cases) {
     const std::string scratch = pregeltest::makeScratchDir("refusal");
@@ -266,8 +272,8 @@ TEST(PregelPlusReader, MalformedLinesEndTheProgramNamingTheLine) {
       pregeltest::runProgram(exe, "sssp", "0\t0  1   1 4\r\n1\t5 0\r\n", 1, scratch);
   ASSERT_EQ(run.status, 0) << run.errText;
   const e2e::Graph graph{{0, 1}, {{0, 1, 4}}};
-  EXPECT_EQ(e2e::compareLines(
-                e2e::expectedLines(e2e::reference("sssp", graph), Target::PregelPlus), run.lines),
+  EXPECT_EQ(e2e::compareLines(e2e::expectedLines(e2e::reference("sssp", graph), Target::PregelPlus),
+                              run.lines),
             "");
   fs::remove_all(scratch);
 }
