@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "codegen/assembly.h"
+#include "codegen/gen_code.h"
+#include "codegen/pregelplus_generator.h"
 #include "e2e/reference.h"
+#include "ir/ir_source.h"
 #include "engines/pregelplus/pregel_runner.h"
 
 namespace lumbra {
@@ -275,6 +279,39 @@ TEST(PregelPlusReader, MalformedLinesEndTheProgramNamingTheLine) {
   EXPECT_EQ(e2e::compareLines(e2e::expectedLines(e2e::reference("sssp", graph), Target::PregelPlus),
                               run.lines),
             "");
+  fs::remove_all(scratch);
+}
+
+// A vertex value of type Double is read with strtod, checked like the other tokens. No
+// example reads its input value, so the value field of sssp's IR is made a Double here.
+TEST(PregelPlusReader, DoubleValuesAreReadChecked) {
+  const std::string scratch = pregeltest::makeScratchDir("reader-double");
+  ASSERT_FALSE(scratch.empty());
+  IRProg prog = irtest::translate(readFile(fs::path(LUMBRA_SOURCE_DIR) / "examples/sssp.lmb"));
+  bool changed = false;
+  for (IROwnedField& f : prog.vertexStruct.singleFields) {
+    if (f.first.first == "val") {
+      f.first.second = irDoubleType();
+      changed = true;
+    }
+  }
+  ASSERT_TRUE(changed);
+  const std::string cpp = (fs::path(scratch) / "sssp.cpp").string();
+  std::ofstream(cpp, std::ios::binary)
+      << renderCodeLines(ggIRProg(PregelPlusGenerator(), 0, Option{}, prog));
+  const std::string exe = (fs::path(scratch) / "sssp").string();
+  const pregeltest::CompileResult compiled = pregeltest::compileProgram(cpp, exe);
+  ASSERT_TRUE(compiled.ok) << compiled.log;
+
+  const pregeltest::RunResult good =
+      pregeltest::runProgram(exe, "sssp", "0\t0.5 1 1 4\n1\t-2.25e1 0\n", 1, scratch);
+  ASSERT_EQ(good.status, 0) << good.errText;
+  EXPECT_EQ(good.lines, (std::vector<std::string>{"0  0", "1  4"}));
+  const pregeltest::RunResult bad =
+      pregeltest::runProgram(exe, "sssp", "0\t0.5x 1 1 4\n", 1, scratch);
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE(bad.errText.find("malformed input line: \"0\t0.5x 1 1 4\""), std::string::npos)
+      << bad.errText;
   fs::remove_all(scratch);
 }
 
