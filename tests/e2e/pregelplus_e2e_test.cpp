@@ -81,8 +81,11 @@ struct Case {
 };
 
 std::vector<Case> allCases() {
+  // With -smt the solver decides; the generous limit keeps a loaded machine from turning
+  // a proof into "not proved".
   const std::vector<std::vector<std::string>> optionSets{
-      {"-p"}, {"-p", "-omc"}, {"-p", "-oec", "-ovh"}};
+      {"-p"}, {"-p", "-omc"}, {"-p", "-oec", "-ovh"},
+      {"-p", "-smt", "-oec", "-ovh", "-smtpath", "/usr/bin/z3", "-smttimeout", "60000000"}};
   std::vector<Case> cases;
   for (const std::string& p : e2e::examplePrograms()) {
     for (const auto& o : optionSets) cases.push_back({p, o});
@@ -126,8 +129,13 @@ TEST_P(PregelPlusEndToEnd, EveryOutputLineMatchesTheReference) {
 INSTANTIATE_TEST_SUITE_P(Examples, PregelPlusEndToEnd, testing::ValuesIn(allCases()),
                          [](const testing::TestParamInfo<Case>& info) {
                            std::string name = info.param.program;
-                           for (const std::string& o : info.param.options) {
-                             if (o != "-p") name += "_" + o.substr(1);
+                           const auto& options = info.param.options;
+                           for (size_t i = 0; i < options.size(); ++i) {
+                             if (options[i] == "-smtpath" || options[i] == "-smttimeout") {
+                               ++i;  // the value is no part of the name
+                               continue;
+                             }
+                             if (options[i] != "-p") name += "_" + options[i].substr(1);
                            }
                            return name;
                          });
