@@ -1,5 +1,6 @@
 #include "codegen/gen_code.h"
 
+#include <iostream>
 #include <optional>
 
 #include "ast/error.h"
@@ -8,6 +9,7 @@
 #include "codegen/giraph_generator.h"
 #include "codegen/layout.h"
 #include "codegen/pregelplus_generator.h"
+#include "codegen/pregelplus_parts.h"
 #include "ir/gen_ir.h"
 
 namespace lumbra {
@@ -80,7 +82,8 @@ std::string genCode(const DProgramSpec& typed, const DNormalized& prog, const Op
       const IRProg ir = genIR(genIRFlags(options), results, prog);
       if (options.genMode == TargetSystem::Giraph)
         return renderCodeLines(ggIRProg(GiraphGenerator(), 0, options, ir));
-      return renderCodeLines(ggIRProg(PregelPlusGenerator(), 0, options, ir));
+      return renderCodeLines(
+          ggIRProg(PregelPlusGenerator(), 0, prepareForPregelPlus(ir, options, std::cerr), ir));
     }
     case TargetSystem::NoSystem:
       break;

@@ -35,8 +35,11 @@ void PrintTo(const Case& c, std::ostream* out) {
 }
 
 std::vector<Case> cases() {
+  // With -smt the solver decides; a generous limit keeps a loaded machine from turning a
+  // proof into "not proved" (which would still give the same answers, only more slowly).
   const std::vector<std::vector<std::string>> optionSets = {
-      {}, {"-oec"}, {"-ovh"}, {"-oec", "-ovh"}};
+      {}, {"-oec"}, {"-ovh"}, {"-oec", "-ovh"},
+      {"-smt", "-oec", "-ovh", "-smtpath", "/usr/bin/z3", "-smttimeout", "60000000"}};
   std::vector<Case> out;
   for (const std::string& p : e2e::examplePrograms())
     for (const auto& options : optionSets) out.push_back({p, options});
@@ -45,7 +48,14 @@ std::vector<Case> cases() {
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   std::string name = info.param.program;
-  for (const std::string& o : info.param.options) name += "_" + o.substr(1);
+  const std::vector<std::string>& options = info.param.options;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (options[i] == "-smtpath" || options[i] == "-smttimeout") {
+      ++i;  // the option's value is no part of the name
+      continue;
+    }
+    name += "_" + options[i].substr(1);
+  }
   return name;
 }
 
