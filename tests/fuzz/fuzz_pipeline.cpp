@@ -3,6 +3,7 @@
 // and its solver scripts written (the solver itself never runs).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,28 @@ void solverScripts(const DProgramSpec& typed) {
   }
 }
 
-// The program printed at every level, the stages run once each; the normalized program.
-DNormalized levels(const DProgramSpec& typed, const Option& options) {
+// Inlining may multiply a program's size, exponentially in the length of a chain of calls;
+// past this many characters of inlined program text the later stages are skipped, so that
+// every input stays quick.
+constexpr size_t kMaxInlinedText = 64 * 1024;
+constexpr int64_t kInliningStage = 4;
+
+// The program normalized, the stages run once each, and printed at every level when `print`;
+// nothing when inlining made it too large.
+std::optional<DNormalized> normalized(const DProgramSpec& typed, const Option& options,
+                                      bool print) {
   NormResult state{typed, 1024};
   for (int64_t stage = 3; stage <= numNormStages; ++stage) {
     state = normalizationStage(stage, std::move(state), options);
-    if (const int64_t level = stage - 2; level < numNormStages - 1) {
-      (void)ppprintStrP(level, state.program);
-      (void)pptprintStrP(level, state.program);
+    const int64_t level = stage - 2;
+    const bool printed = print && level < numNormStages - 1;
+    if (printed) (void)pptprintStrP(level, state.program);
+    if (printed || stage == kInliningStage) {
+      if (ppprintStrP(level, state.program).second.size() > kMaxInlinedText) return {};
     }
   }
   DNormalized normalized = makeNormalizedData(state);
-  (void)printNStrP(normalized);
+  if (print) (void)printNStrP(normalized);
   return normalized;
 }
 
@@ -72,7 +83,10 @@ void program(const ParsedProgram& parsed) {
   const DProgramSpec typed = typing0(converted).first;
   const Option plain = defaultOpt();
   fuzz::userErrorEnds([&] { solverScripts(typed); });
-  fuzz::userErrorEnds([&] { outputs(typed, levels(typed, plain), plain, {}); });
+  fuzz::userErrorEnds([&] {
+    if (const std::optional<DNormalized> n = normalized(typed, plain, true))
+      outputs(typed, *n, plain, {});
+  });
 
   // Every optimisation the translation knows, the solver's ones taken as proved for every
   // step function, on the program after identity-send elimination.
@@ -80,13 +94,14 @@ void program(const ParsedProgram& parsed) {
     Option all = defaultOpt();
     all.zipOpt = all.elimCommOpt = all.useV2HOpt = all.useMsgCombOpt = all.elimIdOpt = true;
     const DProgramSpec typedId = typing0(transIdElim(converted)).first;
-    const DNormalized normalized = normalizationAllP(typedId, all);
-    outputs(typedId, normalized, all, {});
+    const std::optional<DNormalized> n = normalized(typedId, all, false);
+    if (!n) return;
+    outputs(typedId, *n, all, {});
     std::vector<SolverResult> proved;
     for (const StepFunction& step : collectVCStepfns(typedId))
       proved.push_back({step.name, true, true});
     all.useSmt = true;
-    outputs(typedId, normalized, all, proved);
+    outputs(typedId, *n, all, proved);
   });
 }
 
