@@ -192,7 +192,8 @@ const BindingStack& getVarTypeBinds(const TypeState& st) { return st.bindings; }
 const std::vector<std::string>& getRigidTypeVars(const TypeState& st) { return st.rigid; }
 
 void updateVarTypeBinds(TypeState& st, const Subst& s) {
-  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = apply(s, b.type); });
+  const SubstApplier applier(s);
+  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = applier(b.type); });
   st.rigid = rigidTypeVars(st.bindings);
 }
 

@@ -86,5 +86,33 @@ TEST(FunctionVertexValue, IsAUserErrorNamingTheComputation) {
   }
 }
 
+// h_i x = h_(i-1) x + h_(i-1) x: the inlined program doubles with every level.
+std::string doublingSums(int levels) {
+  std::string s = "data E = E { a :: Int } deriving (Eq, Show)\nprog g = let h0 x = x + 1 ;\n";
+  for (int i = 1; i <= levels; ++i)
+    s += "             h" + std::to_string(i) + " x = h" + std::to_string(i - 1) + " x + h" +
+         std::to_string(i - 1) + " x ;\n";
+  return s + "             f v = E (h" + std::to_string(levels) + " (vid v))\n         in gmap f g\n";
+}
+
+TEST(ExponentialInlining, CompletesBelowTheSizeLimit) {
+  const Outcome o = compileAtLevel10("doubling-small", doublingSums(8));
+  EXPECT_EQ(o.error, "no error");
+  EXPECT_TRUE(contains(o.written, "prog g = ")) << o.written.substr(0, 200);
+  // Every call is gone: no function of the chain is left to call.
+  EXPECT_FALSE(contains(o.written, "h7_")) << o.written.substr(0, 200);
+}
+
+// Twenty levels would copy about a million times the body of h0; the run stops at the size
+// limit and names the call that crossed it.
+TEST(ExponentialInlining, EndsAtTheSizeLimitNamingTheFunction) {
+  const Outcome o = compileAtLevel10("doubling-large", doublingSums(20));
+  EXPECT_EQ(o.error.rfind("inlining the call of user function h", 0), 0u) << o.error;
+  EXPECT_TRUE(contains(o.error, " in function h")) << o.error;
+  EXPECT_TRUE(contains(o.error, "makes the program larger than 1000000 expression nodes"))
+      << o.error;
+  EXPECT_EQ(o.written, "");
+}
+
 }  // namespace
 }  // namespace lumbra
