@@ -30,13 +30,25 @@
   auto fields() { return std::tuple<>(); }                       \
   bool operator==(const Type&) const = default;
 
+namespace lumbra {
+
+// Whether T is exactly one of the variant's alternatives. The conversion into a sum type
+// asks only this, never whether the variant could be built from T: that question would
+// make the compiler look at the sum type's own constructors while it is still incomplete,
+// which clang rejects as a self-referential constraint.
+template <class T, class Variant>
+inline constexpr bool isAlternativeOf = false;
+template <class T, class... Alts>
+inline constexpr bool isAlternativeOf<T, std::variant<Alts...>> = (std::is_same_v<T, Alts> || ...);
+
+}  // namespace lumbra
+
 // Inside a sum type: the variant of its alternatives and an implicit conversion from each.
 #define LUMBRA_SUM(Type, ...)                                                        \
   using V = std::variant<__VA_ARGS__>;                                               \
   V v;                                                                               \
   template <class T>                                                                 \
-    requires(!std::is_same_v<std::remove_cvref_t<T>, Type> &&                        \
-             std::is_constructible_v<V, T &&>)                                       \
+    requires(::lumbra::isAlternativeOf<std::remove_cvref_t<T>, V>)                   \
   Type(T&& x) : v(std::forward<T>(x)) {}                                             \
   template <class T>                                                                 \
   bool is() const { return std::holds_alternative<T>(v); }                           \

@@ -10,6 +10,10 @@
 
 namespace lumbra {
 
+namespace {
+std::string ppExprLine(const DExpr& e);
+}  // namespace
+
 // ---- Construct printers ----
 
 Lines ppProgramSpec(const DProgramSpec& p) {
@@ -63,31 +67,56 @@ std::string oneLine(const Lines& lines) {
 
 }  // namespace
 
-Lines ppExpr(const DExpr& e) {
+namespace {
+
+// Appends the lines of e to out as indentWith(first, ...) would give them: the first line
+// after `first`, every further line after `col` blanks. Nested ifs and tuples pass their
+// prefixes down instead of re-indenting the lines of their parts at every level, so each
+// line is built once and printing costs the size of the text.
+void emitExpr(Lines& out, const DExpr& e, const std::string& first, size_t col) {
   checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
-    return append(append(indentWith("if ", ppExpr(*x->cond)), indentWith("then ", ppExpr(*x->thenE))),
-                  indentWith("else ", ppExpr(*x->elseE)));
+    const std::string blanks(col, ' ');
+    emitExpr(out, *x->cond, first + "if ", col + 3);
+    emitExpr(out, *x->thenE, blanks + "then ", col + 5);
+    emitExpr(out, *x->elseE, blanks + "else ", col + 5);
+    return;
   }
   if (const auto* x = e.tryAs<DTuple>()) {
-    std::vector<Lines> items;
-    for (const DExpr& item : x->items) items.push_back(ppExpr(item));
-    return indentWith("(", concatLines(insList(",", ")", std::move(items))));
+    // An item without lines gets a line of its own for its separator or the closing
+    // parenthesis, as insList gives it.
+    const std::string itemBlanks(col + 1, ' ');
+    for (size_t i = 0; i < x->items.size(); ++i) {
+      const std::string itemFirst = i == 0 ? first + "(" : itemBlanks;
+      const std::string mark = i + 1 == x->items.size() ? ")" : ",";
+      const size_t before = out.size();
+      emitExpr(out, x->items[i], itemFirst, col + 1);
+      if (out.size() == before)
+        out.push_back(itemFirst + mark);
+      else
+        out.back() += mark;
+    }
+    return;
   }
+  out.push_back(first + ppExprLine(e));
+}
+
+// The one-line forms of every expression that is neither an if nor a tuple.
+std::string ppExprLine(const DExpr& e) {
   if (const auto* x = e.tryAs<DFunAp>()) {
     if (const auto* op = x->fun.tryAs<DBinOp>(); op && x->args.size() == 2)
-      return {flatE(x->args[0]) + " " + op->op + " " + flatE(x->args[1])};
+      return flatE(x->args[0]) + " " + op->op + " " + flatE(x->args[1]);
     std::vector<std::string> words{ppFun(x->fun)};
     for (const DExpr& a : x->args) words.push_back(flatE(a));
-    return {ppList(" ", words)};
+    return ppList(" ", words);
   }
   if (const auto* x = e.tryAs<DConsAp>()) {
     std::vector<std::string> words{ppConstructor(x->cons)};
     for (const DExpr& a : x->args) words.push_back(flatE(a));
-    return {ppList(" ", words)};
+    return ppList(" ", words);
   }
-  if (const auto* x = e.tryAs<DFieldAcc>()) return {ppTableExpr(x->table) + fieldPath(x->path)};
-  if (const auto* x = e.tryAs<DFieldAccE>()) return {ppEdge(x->edge) + fieldPath(x->path)};
+  if (const auto* x = e.tryAs<DFieldAcc>()) return ppTableExpr(x->table) + fieldPath(x->path);
+  if (const auto* x = e.tryAs<DFieldAccE>()) return ppEdge(x->edge) + fieldPath(x->path);
   if (const auto* x = e.tryAs<DAggr>()) {
     std::string conds;
     if (!x->conds.empty()) {
@@ -95,11 +124,19 @@ Lines ppExpr(const DExpr& e) {
       for (const DExpr& c : x->conds) cs.push_back(flatE(c));
       conds = "," + ppList(",", cs);
     }
-    return {ppAgg(x->agg) + " [ " + flatE2(*x->body) + " | " + ppGen(x->gen) + conds + " ] "};
+    return ppAgg(x->agg) + " [ " + flatE2(*x->body) + " | " + ppGen(x->gen) + conds + " ] ";
   }
-  if (const auto* x = e.tryAs<DVExp>()) return {ppVar(x->var)};
-  if (const auto* x = e.tryAs<DCExp>()) return {ppConst(x->c)};
+  if (const auto* x = e.tryAs<DVExp>()) return ppVar(x->var);
+  if (const auto* x = e.tryAs<DCExp>()) return ppConst(x->c);
   throw InternalError("the source printer met DCheckTerm, which is never made from source");
+}
+
+}  // namespace
+
+Lines ppExpr(const DExpr& e) {
+  Lines out;
+  emitExpr(out, e, "", 0);
+  return out;
 }
 
 Lines ppGraphExpr(const DGraphExpr& g) {

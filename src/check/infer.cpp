@@ -45,7 +45,8 @@ void popScopes(TypeState& st, size_t count) {
 
 template <class T>
 std::vector<T> applyAll(const Subst& s, const std::vector<T>& nodes) {
-  return mmapData([&](const Ann& a) { return applyToTypedAnn(s, a); }, nodes);
+  const SubstApplier applier(s);
+  return mmapData([&](const Ann& a) { return applyToTypedAnn(applier, a); }, nodes);
 }
 
 template <class F>

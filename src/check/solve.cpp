@@ -14,11 +14,13 @@ void failTyping(const TypeState& st, const std::string& unifyMessage, const std:
   throw UserError(message);
 }
 
-Ann applyToTypedAnn(const Subst& s, const Ann& ann) {
+Ann applyToTypedAnn(const Subst& s, const Ann& ann) { return applyToTypedAnn(SubstApplier(s), ann); }
+
+Ann applyToTypedAnn(const SubstApplier& s, const Ann& ann) {
   const auto* pair = std::get_if<AnnPair>(&ann.v);
   const DTypeTerm* type = pair ? std::get_if<DTypeTerm>(&pair->first->v) : nullptr;
   if (!type) throw InternalError("a checked node without a type: " + show(ann));
-  return annPair(apply(s, *type), *pair->second);
+  return annPair(s(*type), *pair->second);
 }
 
 }  // namespace lumbra

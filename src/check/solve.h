@@ -24,6 +24,7 @@ struct Solved {
                              const std::string& termText, const std::string& termLine);
 // The type checker's annotation (type, previous) with the substitution applied to the type.
 Ann applyToTypedAnn(const Subst& s, const Ann& ann);
+Ann applyToTypedAnn(const SubstApplier& s, const Ann& ann);
 
 // term is the definition (or expression) as it was before checking; it names the failure.
 template <class Node, class Term>
@@ -32,8 +33,9 @@ Solved<Node> doTypingP(TypeState& st, std::vector<DTypeTerm> types, const Node& 
   UnifyResult r = unifyPP(getConstraints(st));
   if (!r.ok()) failTyping(st, *r.failure, show(term), prettyShow(term));
   updateVarTypeBinds(st, r.subst);
-  for (DTypeTerm& t : types) t = apply(r.subst, t);
-  Node solved = mapData([&](const Ann& a) { return applyToTypedAnn(r.subst, a); }, node);
+  const SubstApplier applier(r.subst);
+  for (DTypeTerm& t : types) t = applier(t);
+  Node solved = mapData([&](const Ann& a) { return applyToTypedAnn(applier, a); }, node);
   return Solved<Node>{std::move(types), std::move(solved), std::move(r.subst)};
 }
 

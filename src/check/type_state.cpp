@@ -139,16 +139,19 @@ DTypeTerm getNewTypeName(TypeState& st) {
 }
 
 void addConstraint(TypeState& st, const DTypeTerm& a, const DTypeTerm& b) {
-  st.constraints.insert(st.constraints.begin(), Equation{a, b});
+  st.constraints.push_back(Equation{a, b});
 }
 
 std::vector<Equation> getConstraints(TypeState& st) {
   std::vector<Equation> out = std::move(st.constraints);
   st.constraints.clear();
+  std::reverse(out.begin(), out.end());
   return out;
 }
 
-const std::vector<Equation>& peepConstraints(const TypeState& st) { return st.constraints; }
+std::vector<Equation> peepConstraints(const TypeState& st) {
+  return std::vector<Equation>(st.constraints.rbegin(), st.constraints.rend());
+}
 
 void addTypeBinds(TypeState& st, const TypeBindList& binds) {
   pushScope(st, binds, false);
@@ -192,7 +195,8 @@ const BindingStack& getVarTypeBinds(const TypeState& st) { return st.bindings; }
 const std::vector<std::string>& getRigidTypeVars(const TypeState& st) { return st.rigid; }
 
 void updateVarTypeBinds(TypeState& st, const Subst& s) {
-  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = apply(s, b.type); });
+  const SubstApplier applier(s);
+  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = applier(b.type); });
   st.rigid = rigidTypeVars(st.bindings);
 }
 
@@ -244,7 +248,7 @@ bool isTable(const std::string& name) { return name == "prev" || name == "curr";
 std::string showTypeState(const TypeState& st) {
   std::vector<std::pair<std::string, std::pair<DTypeTerm, bool>>> binds;
   for (const TypeBinding& b : st.bindings) binds.push_back({b.name, {b.type, b.refreshable}});
-  return show(std::make_tuple(std::make_tuple(binds, st.scopeSizes, st.rigid), st.constraints, st.counter));
+  return show(std::make_tuple(std::make_tuple(binds, st.scopeSizes, st.rigid), peepConstraints(st), st.counter));
 }
 
 }  // namespace lumbra

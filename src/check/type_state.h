@@ -66,14 +66,16 @@ struct TypeState {
   BindingStack bindings;              // newest first
   std::vector<int64_t> scopeSizes;    // innermost first
   std::vector<std::string> rigid;     // variables of non-refreshable bindings, sorted, unique
-  std::vector<Equation> constraints;  // newest first
+  // The pending equations, stored oldest first so that adding one is cheap; every reader
+  // sees them newest first.
+  std::vector<Equation> constraints;
   int64_t counter = 0;
 };
 
 DTypeTerm getNewTypeName(TypeState& st);
 void addConstraint(TypeState& st, const DTypeTerm& a, const DTypeTerm& b);
 std::vector<Equation> getConstraints(TypeState& st);
-const std::vector<Equation>& peepConstraints(const TypeState& st);
+std::vector<Equation> peepConstraints(const TypeState& st);
 void addTypeBinds(TypeState& st, const TypeBindList& binds);
 void addTypeBindsRefreshable(TypeState& st, const TypeBindList& binds);
 std::vector<DTypeTerm> addNames(TypeState& st, const std::vector<std::string>& names);

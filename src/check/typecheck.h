@@ -19,7 +19,7 @@ DProgramSpec typing(const DProgramSpec& program);
 TypeState initEnvP();
 
 // The equations a state still holds.
-inline const std::vector<Equation>& getConstraintsP(const TypeState& st) { return st.constraints; }
+inline std::vector<Equation> getConstraintsP(const TypeState& st) { return peepConstraints(st); }
 
 // Any checkable node from the initial state; also returns the final state.
 template <class T>

@@ -1,5 +1,8 @@
 #include "check/unify.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ast/error.h"
 #include "ast/show.h"
 
@@ -20,17 +23,60 @@ UnifyResult unifyPP(const std::vector<Equation>& equations) {
   return r;
 }
 
+namespace {
+
+// A substitution under construction, held in reverse: the pair applied first comes first.
+// Solving an equation appends its solution, where the list form would put it in front.
+class ReversedSubst {
+ public:
+  void append(const Subst& s) {
+    for (size_t k = s.pairs.size(); k-- > 0;) {
+      positions_[s.pairs[k].first].push_back(pairs_.size());
+      pairs_.push_back(s.pairs[k]);
+    }
+  }
+
+  DTypeTerm apply(const DTypeTerm& term) const { return from(term, 0); }
+
+  Subst take() {
+    Subst out;
+    out.pairs.assign(std::make_move_iterator(pairs_.rbegin()), std::make_move_iterator(pairs_.rend()));
+    return out;
+  }
+
+ private:
+  // The term with pairs [first, end) applied in order.
+  DTypeTerm from(const DTypeTerm& term, size_t first) const {
+    if (const auto* v = term.tryAs<DTypeVar>()) {
+      const auto it = positions_.find(v->name);
+      if (it == positions_.end()) return term;
+      const auto at = std::lower_bound(it->second.begin(), it->second.end(), first);
+      if (at == it->second.end()) return term;
+      return from(pairs_[*at].second, *at + 1);
+    }
+    const DTypeCon& c = term.as<DTypeCon>();
+    std::vector<DTypeTerm> params;
+    params.reserve(c.params.size());
+    for (const DTypeTerm& p : c.params) params.push_back(from(p, first));
+    return DTypeCon{c.name, std::move(params)};
+  }
+
+  std::vector<std::pair<std::string, DTypeTerm>> pairs_;
+  std::unordered_map<std::string, std::vector<size_t>> positions_;
+};
+
+}  // namespace
+
 // The equation at the end is solved first; every earlier one is solved under the substitution
 // found so far, and its own solution goes in front of it.
 UnifyResult unifyP(const std::vector<Equation>& equations) {
-  Subst solved;
+  ReversedSubst solved;
   for (size_t i = equations.size(); i-- > 0;) {
-    UnifyResult one = unify_one(apply(solved, equations[i].first), apply(solved, equations[i].second));
+    UnifyResult one = unify_one(solved.apply(equations[i].first), solved.apply(equations[i].second));
     if (!one.ok()) return one;
-    one.subst.pairs.insert(one.subst.pairs.end(), solved.pairs.begin(), solved.pairs.end());
-    solved = std::move(one.subst);
+    solved.append(one.subst);
   }
-  return UnifyResult{std::move(solved), std::nullopt};
+  return UnifyResult{solved.take(), std::nullopt};
 }
 
 UnifyResult unify_one(const DTypeTerm& a, const DTypeTerm& b) {
@@ -69,11 +115,37 @@ DTypeTerm subst(const std::pair<std::string, DTypeTerm>& binding, const DTypeTer
 }
 
 DTypeTerm apply(const Subst& s, const DTypeTerm& term) {
+  if (s.pairs.size() > 8) return SubstApplier(s)(term);
   DTypeTerm out = term;
   // Most pairs do not touch a given term: look before rebuilding it.
   for (size_t i = s.pairs.size(); i-- > 0;)
     if (occurs(s.pairs[i].first, out)) out = subst(s.pairs[i], out);
   return out;
+}
+
+SubstApplier::SubstApplier(const Subst& s) : s_(s) {
+  for (size_t k = 0; k < s.pairs.size(); ++k) positions_[s.pairs[k].first].push_back(k);
+}
+
+DTypeTerm SubstApplier::operator()(const DTypeTerm& term) const { return below(term, s_.pairs.size()); }
+
+// Pairs above the last one that binds a variable leave it alone; that pair replaces it, and
+// the pairs below it apply to what it put there.
+DTypeTerm SubstApplier::below(const DTypeTerm& term, size_t limit) const {
+  if (const auto* v = term.tryAs<DTypeVar>()) {
+    const auto it = positions_.find(v->name);
+    if (it == positions_.end()) return term;
+    const auto at = std::lower_bound(it->second.begin(), it->second.end(), limit);
+    if (at == it->second.begin()) return term;
+    const size_t k = *std::prev(at);
+    return below(s_.pairs[k].second, k);
+  }
+  const DTypeCon& c = term.as<DTypeCon>();
+  if (c.params.empty()) return term;
+  std::vector<DTypeTerm> params;
+  params.reserve(c.params.size());
+  for (const DTypeTerm& p : c.params) params.push_back(below(p, limit));
+  return DTypeCon{c.name, std::move(params)};
 }
 
 bool occurs(const std::string& var, const DTypeTerm& term) {

@@ -2,6 +2,7 @@
 // First-order unification of type terms with an occurs check, and substitutions.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,22 @@ struct UnifyResult {
 
 DTypeTerm subst(const std::pair<std::string, DTypeTerm>& binding, const DTypeTerm& term);
 DTypeTerm apply(const Subst& s, const DTypeTerm& term);
+
+// Applies one substitution to many terms. Where each pair of the substitution stands is
+// indexed once by its variable, so applying it costs the size of the result, not the
+// number of pairs times the size of the term. The substitution must outlive the applier.
+class SubstApplier {
+ public:
+  explicit SubstApplier(const Subst& s);
+  DTypeTerm operator()(const DTypeTerm& term) const;
+
+ private:
+  // The term with pairs [0, limit) applied, the last of them first.
+  DTypeTerm below(const DTypeTerm& term, size_t limit) const;
+
+  const Subst& s_;
+  std::unordered_map<std::string, std::vector<size_t>> positions_;  // ascending, per variable
+};
 bool occurs(const std::string& var, const DTypeTerm& term);
 
 UnifyResult unify_one(const DTypeTerm& a, const DTypeTerm& b);

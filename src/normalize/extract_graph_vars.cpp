@@ -43,9 +43,43 @@ void extractGV(DEnvGV& env, const DDefGraphFun& n) {
   // The result after "in" is read when the function is iterated.
 }
 
+namespace {
+
+bool containsFunctionType(const DTypeTerm& t) {
+  const auto* c = t.tryAs<DTypeCon>();
+  if (!c) return false;
+  if (c->name == "->") return true;
+  for (const DTypeTerm& p : c->params)
+    if (containsFunctionType(p)) return true;
+  return false;
+}
+
+// The function whose results become the values of a graph variable, for messages.
+std::string valueMaker(const DGraphExpr& e) {
+  if (const auto* x = e.tryAs<DGMap>()) return "vertex function " + getName(x->fun);
+  if (const auto* x = e.tryAs<DPregel>())
+    return "vertex functions " + getName(x->init) + " and " + getName(x->step);
+  if (const auto* x = e.tryAs<DGIter>()) return "graph function " + getName(x->second);
+  return "graph expression";
+}
+
+// A vertex holds its value in a record field of the generated program, which cannot hold
+// a function: a constructor or function applied to too few arguments is refused here,
+// naming the computation, before the phases are built around it.
+void requireDataVertexValue(const DDefGraphVar& n, const DTypeTerm& vertexType) {
+  if (!containsFunctionType(vertexType)) return;
+  throw UserError("the graph variable " + n.name.name + " gets vertex values of the type " +
+                  prettyShow(vertexType) + " from the " + valueMaker(n.value) +
+                  "; a vertex value cannot be a function");
+}
+
+}  // namespace
+
 void extractGV(DEnvGV& env, const DDefGraphVar& n) {
+  const DTypeTerm vertexType = getVertexType(getType(n.ann));
+  requireDataVertexValue(n, vertexType);
   TypeList types = getTypeInfo(env);
-  types.emplace_back(n.name.name, getVertexType(getType(n.ann)));
+  types.emplace_back(n.name.name, vertexType);
   if (const auto* iter = n.value.tryAs<DGIter>()) {
     addIter(env, n.name.name);
     addClosedChain(env, n.name, iter->second, n.value, types);

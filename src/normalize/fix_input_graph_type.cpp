@@ -34,10 +34,11 @@ DProgramSpec fixInputGraphType(const DProgramSpec& program) {
 DProgramSpec fixInputGraphTypeP(const DTypeTerm& vertexType, const DTypeTerm& edgeType,
                                 const DProgramSpec& program) {
   const Subst s = unify({{typeGraph({vertexType, edgeType}), inputGraphType(program)}});
+  const SubstApplier applier(s);
   return mapData(
       [&](const Ann& a) -> Ann {
         const auto& data = std::get<DASTData>(a.v);
-        return DASTData{apply(s, data.typeOf), data.depOf};
+        return DASTData{applier(data.typeOf), data.depOf};
       },
       program);
 }

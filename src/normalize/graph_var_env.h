@@ -2,6 +2,7 @@
 // The state of graph-variable extraction: the chains of phases under construction, the
 // chains saved for graph functions, and what building a phase's computations needs.
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,8 +31,8 @@ struct PhaseEntry {
   bool operator==(const PhaseEntry&) const = default;
 };
 
-// Newest phase first.
-using Chain = std::vector<PhaseEntry>;
+// Newest phase first. A deque, since every new phase goes in front.
+using Chain = std::deque<PhaseEntry>;
 
 struct DEnvGV {
   // Chains under construction, the current one first.

@@ -2,6 +2,7 @@
 #include "ast/stack_guard.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ast/access.h"
@@ -26,34 +27,76 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The traversal state. The first four fields drive the rewrite; the last three only serve
+// Inlining copies a function's body at every call, so calls that each call the previous
+// function twice double the program per level. Past this many expression nodes copied into
+// one program the run ends with an error instead of running for hours.
+constexpr int64_t kMaxInlinedNodes = 1000000;
+
+// A visible function with the number of expression nodes one copy of it adds.
+struct VisibleFun {
+  std::string name;
+  DDefFun def;
+  int64_t size = 0;
+};
+
+// The traversal state. The first four fields drive the rewrite; the next three only serve
 // the checks that refuse programs whose inlined form would refer to a name nothing binds.
 struct State {
-  std::vector<std::pair<std::string, DDefFun>> bds;  // visible functions, most recent first
-  std::vector<size_t> ks;                             // entries per registration
-  int64_t i = 0;                                      // fresh-name counter
-  std::vector<std::vector<DSmplDef>> vbds;            // pending local definitions
+  std::vector<VisibleFun> bds;              // visible functions, most recent last
+  std::vector<size_t> ks;                   // entries per registration
+  int64_t i = 0;                            // fresh-name counter
+  std::vector<std::vector<DSmplDef>> vbds;  // pending local definitions
   Names where;        // the enclosing definitions, outermost first, for messages
   Names aggBound;     // names bound by the aggregations around the current expression
   Names groundFuns;   // the program's ground-level function names
+  int64_t copied = 0;  // expression nodes copied so far, against kMaxInlinedNodes
 };
+
+int64_t exprSize(const DExpr& e);
+
+int64_t exprsSize(const std::vector<DExpr>& es) {
+  int64_t n = 0;
+  for (const DExpr& x : es) n += exprSize(x);
+  return n;
+}
+
+int64_t exprSize(const DExpr& e) {
+  checkStackDepth();
+  if (const auto* x = e.tryAs<DIf>())
+    return 1 + exprSize(*x->cond) + exprSize(*x->thenE) + exprSize(*x->elseE);
+  if (const auto* x = e.tryAs<DTuple>()) return 1 + exprsSize(x->items);
+  if (const auto* x = e.tryAs<DFunAp>()) return 1 + exprsSize(x->args);
+  if (const auto* x = e.tryAs<DConsAp>()) return 1 + exprsSize(x->args);
+  if (const auto* x = e.tryAs<DAggr>()) return 1 + exprSize(*x->body) + exprsSize(x->conds);
+  return 1;
+}
+
+// The nodes one copy of a processed function adds: its flattened locals and its body.
+int64_t copySize(const DDefFun& f) {
+  int64_t n = 1 + exprSize(f.body);
+  for (const DSmplDef& d : f.defs) {
+    if (const auto* v = d.tryAs<DDefVar>()) n += 1 + exprSize(v->body);
+    if (const auto* t = d.tryAs<DDefTuple>()) n += 1 + exprSize(t->body);
+  }
+  return n;
+}
 
 // ---- state operations ----
 
-void addBinds(State& st, std::vector<std::pair<std::string, DDefFun>> pairs) {
-  st.bds.insert(st.bds.begin(), pairs.begin(), pairs.end());
-  st.ks.push_back(pairs.size());
+void addBind(State& st, VisibleFun fun) {
+  st.bds.push_back(std::move(fun));
+  st.ks.push_back(1);
 }
 
 void popBinds(State& st) {
   if (st.ks.empty()) throw InternalError("inlining: no registration to undo");
   const size_t k = st.ks.back();
   st.ks.pop_back();
-  st.bds.erase(st.bds.begin(), st.bds.begin() + static_cast<std::ptrdiff_t>(k));
+  st.bds.erase(st.bds.end() - static_cast<std::ptrdiff_t>(k), st.bds.end());
 }
 
 void addFunDefBind(State& st, const DSmplDef& d) {
-  if (const auto* f = d.tryAs<DDefFun>()) addBinds(st, {{getName(f->name), *f}});
+  if (const auto* f = d.tryAs<DDefFun>()) addBind(st, VisibleFun{getName(f->name), *f, copySize(*f)});
 }
 void popFunDefBind(State& st, const DSmplDef& d) {
   if (d.is<DDefFun>()) popBinds(st);
@@ -85,9 +128,10 @@ std::string getNewName(State& st, const std::string& x) {
   return name;
 }
 
-const DDefFun* lookupFun(const State& st, const std::string& name) {
-  for (const auto& [n, d] : st.bds)
-    if (n == name) return &d;
+// The most recently registered function of that name.
+const VisibleFun* lookupFun(const State& st, const std::string& name) {
+  for (size_t k = st.bds.size(); k-- > 0;)
+    if (st.bds[k].name == name) return &st.bds[k];
   return nullptr;
 }
 
@@ -167,14 +211,16 @@ void checkGraphExpr(const State& st, const DGraphExpr& g, const std::string& whe
 
 // ---- renaming of a copied body ----
 
-using LocalMap = std::vector<std::pair<std::string, std::string>>;
-using ParamMap = std::vector<std::pair<std::string, DExpr>>;
+// Old local names to new ones, and parameters to their new variables. A copied body has as
+// many locals as the function it copies, which grows with every level of inlining, so both
+// are looked up by hashing. The first entry of a name wins, as a scan in order would find.
+using LocalMap = std::unordered_map<std::string, std::string>;
+using ParamMap = std::unordered_map<std::string, DExpr>;
 
 template <class V>
-const V* find(const std::vector<std::pair<std::string, V>>& m, const std::string& key) {
-  for (const auto& [k, v] : m)
-    if (k == key) return &v;
-  return nullptr;
+const V* find(const std::unordered_map<std::string, V>& m, const std::string& key) {
+  const auto it = m.find(key);
+  return it == m.end() ? nullptr : &it->second;
 }
 
 // The function being copied and the place of the call, for messages.
@@ -290,10 +336,15 @@ void checkArgumentsOutsideAggregation(const State& st, const std::string& fun,
 DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann& a) {
   checkStackDepth();
   const auto* named = f.tryAs<DFunName>();
-  const DDefFun* found = named ? lookupFun(st, named->name) : nullptr;
+  const VisibleFun* found = named ? lookupFun(st, named->name) : nullptr;
   if (!found) return DFunAp{f, std::move(args), a};
-  const DDefFun fun = *found;
+  const DDefFun fun = found->def;
   const CallSite site{named->name, describeWhere(st)};
+  st.copied += found->size;
+  if (st.copied > kMaxInlinedNodes)
+    throw UserError("inlining the call of user function " + site.fun + " in " + site.where +
+                    " makes the program larger than " + std::to_string(kMaxInlinedNodes) +
+                    " expression nodes; the inlined program is too large to compile");
   if (args.size() != fun.params.size())
     throw UserError("user function " + site.fun + " has " + std::to_string(fun.params.size()) +
                     " parameter(s) but is called with " + std::to_string(args.size()) +
@@ -319,10 +370,10 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
   for (const DSmplDef& l : typed)
     for (std::string& n : getNames(l)) newNames.push_back(std::move(n));
   for (size_t k = 0; k < oldNames.size() && k < newNames.size(); ++k)
-    m1.emplace_back(oldNames[k], newNames[k]);
+    m1.emplace(oldNames[k], newNames[k]);
   ParamMap m2;
   for (size_t k = 0; k < params.size(); ++k)
-    m2.emplace_back(fun.params[k].name, DExpr(DVExp{params[k], params[k].ann}));
+    m2.emplace(fun.params[k].name, DExpr(DVExp{params[k], params[k].ann}));
 
   std::vector<DSmplDef> lifted;
   for (size_t k = 0; k < params.size(); ++k)

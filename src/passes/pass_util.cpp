@@ -1,16 +1,20 @@
 #include "passes/pass_util.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ast/error.h"
 
 namespace lumbra {
 
 AnnMap applyToTypes(const Subst& s) {
-  return [s](const Ann& ann) -> Ann {
+  // The applier refers to its substitution, so both live as long as the returned function.
+  const auto held = std::make_shared<const Subst>(s);
+  const auto applier = std::make_shared<const SubstApplier>(*held);
+  return [held, applier](const Ann& ann) -> Ann {
     const auto* data = std::get_if<DASTData>(&ann.v);
     if (!data) return ann;
-    return DASTData{apply(s, data->typeOf), data->depOf};
+    return DASTData{(*applier)(data->typeOf), data->depOf};
   };
 }
 

@@ -80,6 +80,29 @@ TEST(Unify, ApplyStartsWithTheLastPair) {
             typeFunction({kInt, tv("b"), kInt}));
 }
 
+// Long substitutions are applied through an index by variable; the result must be the one
+// that applying pair by pair, the last first, gives.
+TEST(Unify, LongSubstitutionsApplyAsPairByPair) {
+  std::vector<std::pair<std::string, DTypeTerm>> pairs{
+      {"a", kInt}, {"b", typeFunction({tv("a"), tv("a")})}, {"a", kBool}, {"c1", tv("b")}};
+  for (int k = 2; k <= 10; ++k) pairs.emplace_back("c" + std::to_string(k), tv("c" + std::to_string(k - 1)));
+  const Subst s = substOf(pairs);
+  // c10 falls through the chain to b; the later a (Bool) is applied before b brings in a's
+  // that only the first pair (Int) can still replace.
+  const DTypeTerm expected = typeTuple({kBool, typeFunction({kInt, kInt}), tv("d")});
+  EXPECT_EQ(apply(s, typeTuple({tv("a"), tv("c10"), tv("d")})), expected);
+  EXPECT_EQ(SubstApplier(s)(typeTuple({tv("a"), tv("c10"), tv("d")})), expected);
+
+  // Each equation's solution goes in front of the ones solved before it.
+  std::vector<Equation> chain;
+  for (int k = 0; k < 10; ++k)
+    chain.emplace_back(tv("t" + std::to_string(k)), tv("t" + std::to_string(k + 1)));
+  chain.emplace_back(tv("t10"), kInt);
+  std::vector<std::pair<std::string, DTypeTerm>> solved;
+  for (int k = 0; k <= 10; ++k) solved.emplace_back("t" + std::to_string(k), kInt);
+  EXPECT_EQ(unifyP(chain).subst, substOf(solved));
+}
+
 // The failure shows the partly solved terms; the list shows the equations as given.
 TEST(Unify, FailureListsTheGivenEquations) {
   const std::vector<Equation> eqs{{tv("t0"), kInt}, {tv("t0"), typeFunction({kBool, kBool})}};

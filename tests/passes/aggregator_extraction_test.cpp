@@ -75,8 +75,9 @@ TEST(AggExtraction, GroundDefinitionsGetTheirAggregationsBeforeThem) {
        DGDefSmpl{defVarT("m", bin("+", num(1), aggr(DAggProd{""}, valField("u", "y"), genAll()))),
                  ""}},
       gvar("g"), ""});
-  const auto [out, counter] = aggExtraction(prog, 5);
-  EXPECT_EQ(counter, 7);
+  const auto result = aggExtraction(prog, 5);
+  const DProg& out = result.first;
+  EXPECT_EQ(result.second, 7);
   ASSERT_EQ(out.defs.size(), 4u);
   const auto inner = [&](size_t i) { return out.defs[i].as<DGDefSmpl>().def; };
   EXPECT_EQ(inner(0), liftedDef("agg_X5", typed(aggr(DAggSum{""}, valField("u", "x"), genAll()))));
