@@ -21,7 +21,11 @@ Ann emptyText(const Ann&) { return Ann(); }
 }  // namespace
 
 std::vector<ParsedProgram> parseFilePP(const std::string& fileName) {
-  std::vector<DProgramSpec0> programs = parseString0(readFile(fileName));
+  return parseStringPP(readFile(fileName));
+}
+
+std::vector<ParsedProgram> parseStringPP(const std::string& text) {
+  std::vector<DProgramSpec0> programs = parseString0(text);
   std::vector<DRecordSpec> records;
   for (const DProgramSpec0& program : programs) {
     for (const DRecordSpec& record : program.records) records.push_back(mapData(emptyText, record));

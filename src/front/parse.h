@@ -21,6 +21,8 @@ struct ParsedProgram {
 // file, in file order. A file that cannot be read, a lexical error, a syntax error and a
 // failed fixed-name check throw UserError.
 std::vector<ParsedProgram> parseFilePP(const std::string& fileName);
+// The same for the text of a file.
+std::vector<ParsedProgram> parseStringPP(const std::string& text);
 
 // The syntax tree of one parsed program, with empty annotations and the file's records.
 DProgramSpec convertParsed(const ParsedProgram& parsed);

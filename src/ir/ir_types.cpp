@@ -76,7 +76,9 @@ IRVertexStruct convVertexStruct(const std::string& progName, const std::vector<N
   const auto& fields = record.first.fieldTypes;
   const std::vector<int64_t>& owners = record.second;
   for (size_t i = 0; i < fields.size() && i < owners.size(); ++i) {
-    const auto& [field, written] = fields[i];
+    // Named references, not a structured binding: clang 14 does not let a lambda capture one.
+    const auto& field = fields[i].first;
+    const auto& written = fields[i].second;
     const auto entryType = [&]() -> IRType {
       if (!written.is<DTRecord>()) return convType(field.ann);
       // A phase's value field: the recorded Pair of the ended flag and the vertex value,

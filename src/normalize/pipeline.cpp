@@ -95,8 +95,14 @@ NormResult normalizationX(int64_t stage, const DProgramSpec& program, const Opti
     throw UserError("there is no normalization stage " + std::to_string(stage) +
                     " (levels run from 1 to 10)");
   NormResult state{program, 1024};
-  for (int64_t k = 3; k <= stage; ++k) state = kStages[k - 3](std::move(state), options);
+  for (int64_t k = 3; k <= stage; ++k) state = normalizationStage(k, std::move(state), options);
   return state;
+}
+
+NormResult normalizationStage(int64_t stage, NormResult in, const Option& options) {
+  if (stage < 3 || stage > numNormStages)
+    throw InternalError("there is no normalization stage " + std::to_string(stage));
+  return kStages[stage - 3](std::move(in), options);
 }
 
 NormResult normalization(const DProgramSpec& program, const Option& options) {

@@ -19,6 +19,10 @@ struct NormResult {
 // stage never surfaces. The counter equals the one after stage 9 whenever k >= 9.
 NormResult normalizationX(int64_t stage, const DProgramSpec& program, const Option& options);
 
+// Stage k (3..11) alone, on the result of stage k - 1 (for stage 3, the type-checked program
+// and the counter 1024): running the stages one by one gives every level's program once.
+NormResult normalizationStage(int64_t stage, NormResult in, const Option& options);
+
 // All stages.
 NormResult normalization(const DProgramSpec& program, const Option& options);
 
