@@ -134,7 +134,14 @@ def main(argv):
                   "Each program is compiled once at the default level (`-n 10` where that fails). "
                   "The exponent is log(t2/t1)/log(n2/n1) of the CPU time against the size "
                   "before: 1 is linear; the goal is at most about 1.08 (12x the time for 10x "
-                  "the size).", ""]
+                  "the size).", "",
+                  "Some outputs grow faster than their input, and so must the time: at level 10 "
+                  "the `p_end`, `next` and `stay` definitions of a program with N phases are "
+                  "else-if chains N deep whose lines are indented by their depth (text of order "
+                  "N^2 for `loops`, `gmaps` and `zips`), a zip of N graphs has a vertex type of "
+                  "size N in each of N phases, and every node of a let with N independent locals "
+                  "carries the list of the locals it depends on (order N log N in a balanced sum).",
+                  ""]
         for series, (make, sizes, what) in gen_big.SERIES.items():
             lines += ["### %s: %s" % (series, what), "",
                       "| size | level | status | wall s | CPU s | peak MiB | exponent |",
