@@ -132,10 +132,23 @@ void checkSentAggregation(const std::string& progName, const DExpr& aggregation,
   for (const DExpr& c : a.conds) check(c);
 }
 
+// A vertex or edge value type that no use of the input graph fixes is Null, a type with
+// no counterpart in generated code; a computation must not hold or compute such a value.
+void checkOpenInputType(const std::string& progName, const DExpr& e) {
+  if (getType(e) != typeNull()) return;
+  reject(progName, "the expression " + quoted(e) +
+                       " has the type of the input graph's vertex or edge values, which no use "
+                       "in the program fixes (Null); generated code needs them to be Int, Bool, "
+                       "Double or String");
+}
+
 void checkComputation(const std::string& progName, const DDefVertComp& c,
                       const std::unordered_set<std::string>& constants) {
   for (const DSmplDef& d : c.defs) checkDefinitionKind(progName, d);
-  forEachExprOfComp(c, [&](const DExpr& e) { checkFunctions(progName, e); });
+  forEachExprOfComp(c, [&](const DExpr& e) {
+    checkFunctions(progName, e);
+    checkOpenInputType(progName, e);
+  });
   for (const DSmplDef& d : c.defs) {
     const DDefVar* v = d.tryAs<DDefVar>();
     const DAggr* a = v ? v->body.tryAs<DAggr>() : nullptr;

@@ -238,6 +238,16 @@ TEST(GenIRMends, ClearErrors) {
        "data D = D { e :: E } deriving (Eq, Show)\n"
        "p g = let i v = D (E (vid v)) in gmap i g\n",
        {"program p: ", "the field e", "vertex value"}},
+      // Found by fuzzing: no use fixes the input graph's edge or vertex type, which stays Null.
+      {"vertex value of the open edge type",
+       "p g = let i v = sum [ e | (e, u) <- is v ] in gmap i g\n",
+       {"program p: ", "sum [ e | (e, u) <- is v ]", "input graph's vertex or edge values"}},
+      {"open edge values compared",
+       program("i v = D (sum [ if e == e then 1 else 0 | (e, u) <- is v ])"),
+       {"program p: ", "\"e\"", "input graph's vertex or edge values"}},
+      {"open vertex values compared",
+       program("i v = D (sum [ if val u == val u then 1 else 0 | (e, u) <- is v ])"),
+       {"program p: ", "\"val u\"", "input graph's vertex or edge values"}},
   };
   for (const auto& c : cases) {
     const std::string message = errorOf(c.source);
