@@ -37,19 +37,22 @@ def limit_memory():
 
 
 def timed(argv, cwd):
-    """(status, wall s, user+sys s, peak KiB) of one run, measured by /usr/bin/time."""
+    """(status, wall s, user+sys s, peak KiB, last error line) of one run, measured by
+    /usr/bin/time."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
         try:
-            status = subprocess.run(
+            run = subprocess.run(
                 ["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M"] + argv, cwd=cwd,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=TIME_CAP,
-                preexec_fn=limit_memory).returncode
+                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=TIME_CAP,
+                preexec_fn=limit_memory)
         except subprocess.TimeoutExpired:
-            return None, TIME_CAP, None, None
+            return None, TIME_CAP, None, None, ""
         fields = report.read().split()
         # On a failed run /usr/bin/time writes a line about the status before its report.
         wall, user, system, peak = fields[-4:]
-        return status, float(wall), float(user) + float(system), int(peak)
+        errors = run.stderr.decode(errors="replace").strip().splitlines()
+        return (run.returncode, float(wall), float(user) + float(system), int(peak),
+                errors[-1][:120] if errors else "")
 
 
 def cpu_of_many(argv, cwd, repeats):
@@ -156,14 +159,15 @@ def main(argv):
                 with open(os.path.join(work, name), "w") as f:
                     f.write(make(n))
                 args, level = level_args(lumbra, name, work) if n == sizes[0] else (args, level)
-                status, wall, cpu, peak = timed([lumbra] + args + [name], work)
+                status, wall, cpu, peak, error = timed([lumbra] + args + [name], work)
                 spent += wall
                 print(series, n, status, wall, cpu, peak, file=sys.stderr)
                 if status is None:
                     lines.append("| %d | %s | over %d s, stopped | | | | |" % (n, level, TIME_CAP))
                     spent = SERIES_BUDGET + 1
                     continue
-                text = "ok" if status == 0 else "failed (status %d; memory cap?)" % status
+                text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
+                                                             "status %d" % status)
                 exp = exponent(previous[0], previous[1], n, cpu) if previous else ""
                 lines.append("| %d | %s | %s | %.2f | %.2f | %.1f | %s |" % (
                     n, level, text, wall, cpu, peak / 1024, exp))
