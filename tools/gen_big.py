@@ -102,12 +102,12 @@ def nested_if(n):
 # name: (generator, benchmark sizes, what the size counts)
 SERIES = {
     "loops": (loops, [10, 100, 1000, 10000], "vertex computations in a chain of loops"),
-    "gmaps": (gmaps, [10, 100, 1000, 10000], "gmaps in a chain"),
-    "zips": (zips, [10, 100, 1000], "loops joined by gzip"),
     "let_chain": (let_chain, [1000, 10000, 100000], "chained locals of one let"),
     "let_flat": (let_flat, [1000, 10000, 100000], "independent locals of one let"),
     "programs": (programs, [10, 100, 1000, 10000], "programs in one file"),
     "aggconds": (aggconds, [100, 1000, 10000], "conditions of one aggregation"),
+    "gmaps": (gmaps, [10, 100, 1000], "gmaps in a chain"),
+    "zips": (zips, [10, 100], "loops joined by gzip"),
     "nested_if": (nested_if, [10, 100, 300], "nested ifs in one vertex value"),
 }
 

@@ -1,6 +1,9 @@
 #include "ast/stack_guard.h"
 
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <exception>
@@ -49,15 +52,35 @@ void* runJob(void* arg) {
 
 }  // namespace
 
+// The stack is mapped here rather than by the thread library, which would hand the whole
+// range back to the kernel page by page when the thread ends; a short run would spend a
+// good part of its time on that. It is reserved, not committed, so only the pages the
+// recursion reaches cost memory. The lowest page stays inaccessible, so an overrun faults.
 int runOnLargeStack(const std::function<int()>& body) {
+  // Only one thread allocates at a time (this one waits), so it can share the main heap
+  // instead of growing an arena of its own in small steps.
+  mallopt(M_ARENA_MAX, 1);
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* mapped = mmap(nullptr, kLargeStack, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  if (mapped == MAP_FAILED) return body();  // no large stack to be had: the checks still guard the default one
+  if (mprotect(mapped, page, PROT_NONE) != 0) {
+    munmap(mapped, kLargeStack);
+    return body();
+  }
   Job job{&body, 1, nullptr};
   pthread_attr_t attr;
   pthread_t thread;
-  bool started = pthread_attr_init(&attr) == 0 && pthread_attr_setstacksize(&attr, kLargeStack) == 0 &&
+  bool started = pthread_attr_init(&attr) == 0 &&
+                 pthread_attr_setstack(&attr, static_cast<char*>(mapped) + page, kLargeStack - page) == 0 &&
                  pthread_create(&thread, &attr, runJob, &job) == 0;
   pthread_attr_destroy(&attr);
-  if (!started) return body();  // no large stack to be had: the checks still guard the default one
+  if (!started) {
+    munmap(mapped, kLargeStack);
+    return body();
+  }
   pthread_join(thread, nullptr);
+  munmap(mapped, kLargeStack);
   if (job.error) std::rethrow_exception(job.error);
   return job.result;
 }

@@ -16,6 +16,18 @@ struct Binding {
   bool operator==(const Binding&) const = default;
 };
 
+}  // namespace lumbra
+
+template <>
+struct std::hash<lumbra::Binding> {
+  size_t operator()(const lumbra::Binding& b) const noexcept {
+    const size_t h = std::hash<std::string>{}(b.newName);
+    return h ^ (std::hash<std::string>{}(b.source) * 31 + std::hash<int64_t>{}(b.depth));
+  }
+};
+
+namespace lumbra {
+
 // The bindings a node refers to, without repeats, in order of first occurrence.
 using Deps = std::vector<Binding>;
 

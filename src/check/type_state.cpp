@@ -248,7 +248,8 @@ bool isTable(const std::string& name) { return name == "prev" || name == "curr";
 std::string showTypeState(const TypeState& st) {
   std::vector<std::pair<std::string, std::pair<DTypeTerm, bool>>> binds;
   for (const TypeBinding& b : st.bindings) binds.push_back({b.name, {b.type, b.refreshable}});
-  return show(std::make_tuple(std::make_tuple(binds, st.scopeSizes, st.rigid), peepConstraints(st), st.counter));
+  const std::vector<int64_t> scopes(st.scopeSizes.begin(), st.scopeSizes.end());
+  return show(std::make_tuple(std::make_tuple(binds, scopes, st.rigid), peepConstraints(st), st.counter));
 }
 
 }  // namespace lumbra

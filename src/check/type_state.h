@@ -3,6 +3,7 @@
 // variables they pin down, the pending equations and the fresh-variable counter.
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <iterator>
 #include <string>
 #include <unordered_map>
@@ -64,7 +65,7 @@ class BindingStack {
 
 struct TypeState {
   BindingStack bindings;              // newest first
-  std::vector<int64_t> scopeSizes;    // innermost first
+  std::deque<int64_t> scopeSizes;     // innermost first; a deque, since scopes open in front
   std::vector<std::string> rigid;     // variables of non-refreshable bindings, sorted, unique
   // The pending equations, stored oldest first so that adding one is cheap; every reader
   // sees them newest first.

@@ -144,9 +144,24 @@ DExpr readPrevValue(const std::string& graphVar) {
   return expFieldAcc("prev", "v", {mkField(graphVar), "_snd"});
 }
 
+const std::string& funName(const DFun& f) {
+  if (const auto* n = f.tryAs<DFunName>()) return n->name;
+  return f.as<DBinOp>().op;
+}
+
+// Whether the definition binds the name first, as getName tells, without building the list
+// of its names: every phase looks its functions up among all ground definitions.
+bool definesFirst(const DGroundDef& d, const std::string& name) {
+  if (const auto* x = d.tryAs<DGDefVC>()) return funName(x->def.name) == name;
+  if (const auto* x = d.tryAs<DGDefVI>()) return funName(x->def.name) == name;
+  if (const auto* x = d.tryAs<DGDefGF>()) return funName(x->def.name) == name;
+  if (const auto* x = d.tryAs<DGDefGV>()) return x->def.name.name == name;
+  return getName(d) == name;
+}
+
 const DGroundDef* findGroundDef(const std::vector<DGroundDef>& defs, const std::string& name) {
   for (const DGroundDef& d : defs)
-    if (getName(d) == name) return &d;
+    if (definesFirst(d, name)) return &d;
   return nullptr;
 }
 
