@@ -39,15 +39,15 @@ std::string readFile(const fs::path& p) {
 // The programs of the file that normalize; the others are not the translation's concern.
 std::vector<DNormalized> normalizable(const std::string& text) {
   std::vector<DNormalized> out;
-  std::vector<DProgramSpec> specs;
+  std::vector<DProgramSpec> programs;
   try {
-    specs = parseString(text);
+    programs = parseString(text);
   } catch (const std::exception&) {
     return out;
   }
-  for (const DProgramSpec& spec : specs) {
+  for (const DProgramSpec& program : programs) {
     try {
-      out.push_back(normalizationAllP(typing0(spec).first, defaultOpt()));
+      out.push_back(normalizationAllP(typing0(program).first, defaultOpt()));
     } catch (const std::exception&) {
     }
   }

@@ -17,8 +17,8 @@ namespace lumbra::irtest {
 inline std::vector<DNormalized> normalizeAll(const std::string& source,
                                              const Option& options = defaultOpt()) {
   std::vector<DNormalized> out;
-  for (const DProgramSpec& spec : parseString(source))
-    out.push_back(normalizationAllP(typing0(spec).first, options));
+  for (const DProgramSpec& program : parseString(source))
+    out.push_back(normalizationAllP(typing0(program).first, options));
   return out;
 }
 
