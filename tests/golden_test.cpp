@@ -17,7 +17,6 @@
 // The cases are found when the tests run, so a new folder needs no rebuild.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +34,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "spawn_to_files.h"
 
 #include "codegen/layout.h"
 
@@ -105,20 +106,10 @@ std::map<std::string, std::string> snapshot(const fs::path& dir) {
 // status, or -1 with `problem` set when the program could not run or did not end.
 int runProgram(const std::vector<std::string>& words, const fs::path& dir, const fs::path& outFile,
                const fs::path& errFile, std::string& problem) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) {
-    problem = "cannot start " + words[0] + ": " + std::strerror(spawnError);
+  const pid_t pid =
+      lumbra::child_process::spawnToFiles(words, dir.string(), outFile.string(), errFile.string());
+  if (pid < 0) {
+    problem = "cannot start " + words[0] + ": " + std::strerror(-pid);
     return -1;
   }
   const auto deadline = std::chrono::steady_clock::now() + runTimeLimit;

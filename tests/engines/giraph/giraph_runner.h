@@ -12,7 +12,6 @@
 // when something failed, for a look at the classes and logs). The stand-in
 // itself is compiled once into the build folder and shared by parallel tests.
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "spawn_to_files.h"
 
 extern char** environ;
 
@@ -92,23 +93,8 @@ inline std::filesystem::path makeScratch() {
 // Runs the words with standard output and error going to files; waits for the end.
 inline int runTo(const std::vector<std::string>& words, const std::filesystem::path& out,
                  const std::filesystem::path& err) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int spawnError = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) return -1;
-  int waitStatus = 0;
-  while (waitpid(pid, &waitStatus, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+  const pid_t pid = lumbra::child_process::spawnToFiles(words, "", out.string(), err.string());
+  return pid < 0 ? -1 : lumbra::child_process::waitForExit(pid);
 }
 
 }  // namespace giraph_detail

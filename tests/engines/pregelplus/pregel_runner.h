@@ -24,7 +24,6 @@
 #define LUMBRA_TESTS_PREGEL_RUNNER_H
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +36,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "spawn_to_files.h"
 
 extern char** environ;
 
@@ -78,27 +79,11 @@ inline int spawnAndWait(const std::vector<std::string>& argv, const std::vector<
       if (x.compare(0, key.size(), key) == 0) overridden = true;
     if (!overridden) env.push_back(entry);
   }
-  std::vector<char*> args, envp;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
+  std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return 127;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return -1;
-  if (WIFEXITED(status)) return WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return -1;
+  const pid_t pid = lumbra::child_process::spawnToFiles(argv, "", outFile, errFile, envp.data());
+  return pid < 0 ? 127 : lumbra::child_process::waitForExit(pid);
 }
 
 inline long long leadingId(const std::string& line) {
