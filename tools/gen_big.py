@@ -4,8 +4,9 @@
   gen_big.py SERIES N [FILE]    write one program of size N (standard output without FILE)
   gen_big.py --list             the series and their benchmark sizes
 
-Every program is valid and compiles at every level; each series grows one dimension of a
-program so that the benchmark can show how compile time grows with it.
+Every program is valid and compiles at every level and to both targets (the input graph's
+vertex values are never read, since generated readers take numbers only); each series grows
+one dimension of a program so that the benchmark can show how compile time grows with it.
 """
 import sys
 
@@ -21,6 +22,7 @@ def loops(n):
         defs.append(f"step{i} v prev curr = D (min (prev v .^ a) "
                     f"(minimum [ prev u .^ a + {i} | (e, u) <- is v ]))")
         defs.append(f"g{i} = lumbra init{i} step{i} (Iter 3) g{i - 1}")
+    defs[0] = "init1 v = D (vid v)"
     defs[2] = "g1 = lumbra init1 step1 (Iter 3) g"
     out.append(" ;\n             ".join(defs))
     out.append(f"\n         in g{n}\n")
@@ -31,7 +33,7 @@ def gmaps(n):
     """One program with a chain of n gmaps."""
     defs = []
     for i in range(1, n + 1):
-        defs.append(f"f{i} v = D (val v .^ a + {i})")
+        defs.append(f"f{i} v = D (val v .^ a + {i})" if i > 1 else "f1 v = D (vid v + 1)")
         defs.append(f"g{i} = gmap f{i} g{i - 1}" if i > 1 else "g1 = gmap f1 g")
     return RECORD + "prog g = let " + " ;\n             ".join(defs) + f"\n         in g{n}\n"
 
@@ -40,7 +42,7 @@ def zips(n):
     """n independent loops over the input graph, joined by gzip into one result."""
     defs = []
     for i in range(1, n + 1):
-        defs.append(f"init{i} v = D (val v .^ a + {i})")
+        defs.append(f"init{i} v = D (vid v + {i})")
         defs.append(f"step{i} v prev curr = D (prev v .^ a)")
         defs.append(f"l{i} = lumbra init{i} step{i} (Iter 2) g")
     # Graph expressions take graph variables, so each zip gets a name of its own.
@@ -53,14 +55,14 @@ def zips(n):
 
 def let_chain(n):
     """One vertex computation whose let has n locals, each reading the one before."""
-    locals_ = ["a0 = val v .^ a"] + [f"a{i} = a{i - 1} + 1" for i in range(1, n + 1)]
+    locals_ = ["a0 = vid v"] + [f"a{i} = a{i - 1} + 1" for i in range(1, n + 1)]
     return (RECORD + "prog g = let f v = let " + " ;\n                         ".join(locals_) +
             f"\n                     in D a{n}\n         in gmap f g\n")
 
 
 def let_flat(n):
     """One vertex computation whose let has n independent locals, summed at the end."""
-    locals_ = [f"a{i} = val v .^ a + {i}" for i in range(1, n + 1)]
+    locals_ = [f"a{i} = vid v + {i}" for i in range(1, n + 1)]
     # A balanced sum keeps the expression's nesting within the parser's limit.
     terms = [f"a{i}" for i in range(1, n + 1)]
     while len(terms) > 1:
@@ -86,16 +88,16 @@ def programs(n):
 def aggconds(n):
     """One aggregation with n conditions."""
     conds = ", ".join(f"prev u .^ a > {i}" for i in range(1, n + 1))
-    return (RECORD + "prog g = let init v = D (val v .^ a) ;\n"
+    return (RECORD + "prog g = let init v = D (vid v) ;\n"
             f"             step v prev curr = D (sum [ prev u .^ a | (e, u) <- is v, {conds} ])\n"
             "         in lumbra init step (Iter 3) g\n")
 
 
 def nested_if(n):
     """One vertex computation whose value is n nested ifs (bounded by the parser's nesting)."""
-    expr = "val v .^ a"
+    expr = "vid v"
     for i in range(1, n + 1):
-        expr = f"if val v .^ a > {i} then {i} else ({expr})"
+        expr = f"if vid v > {i} then {i} else ({expr})"
     return RECORD + f"prog g = let f v = D ({expr})\n         in gmap f g\n"
 
 
