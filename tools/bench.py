@@ -55,24 +55,51 @@ def timed(argv, cwd):
                 errors[-1][:120] if errors else "")
 
 
-def cpu_of_many(argv, cwd, repeats):
-    """CPU seconds (user+sys) of `repeats` runs, from the children's resource usage."""
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    start = time.perf_counter()
-    for _ in range(repeats):
-        subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    wall = time.perf_counter() - start
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return wall / repeats, cpu / repeats
+def cpu_of_many(argv, cwd, repeats, batches=5):
+    """Mean wall and CPU seconds (user+sys, from the children's resource usage) of `repeats`
+    runs, in the fastest of `batches` batches: the machine is shared, and the fastest batch is
+    the one least disturbed."""
+    best = None
+    for _ in range(batches):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        start = time.perf_counter()
+        for _ in range(repeats):
+            subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wall = time.perf_counter() - start
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+        if best is None or cpu < best[1]:
+            best = (wall / repeats, cpu / repeats)
+    return best
 
 
-def level_args(lumbra, source, cwd):
-    """The default level when it compiles the program, -n 10 otherwise."""
-    if subprocess.run([lumbra, source], cwd=cwd, stdout=subprocess.DEVNULL,
-                      stderr=subprocess.DEVNULL).returncode == 0:
-        return [], "default"
-    return ["-n", "10"], "-n 10"
+# The two ways a series is compiled: code generation (the default level, Giraph) and the
+# normalized program of level 10; each writes one file, whose size is the output size.
+LEVELS = [("code", [], lambda f: f.endswith(".java")),
+          ("-n 10", ["-n", "10"], lambda f: f.endswith("__N10.lmb"))]
+RUNS_PER_SIZE = 3          # a point is the fastest of this many runs (the machine is shared)
+
+
+def best_of(argv, cwd, runs):
+    """The fastest of `runs` runs: (status, wall, cpu, peak, error); a failure or a run past
+    a cap ends the repeats."""
+    best = None
+    for _ in range(runs):
+        result = timed(argv, cwd)
+        if result[0] != 0:
+            return result
+        if best is None or result[2] < best[2]:
+            best = result
+    return best
+
+
+def output_bytes(cwd, wanted):
+    total = 0
+    for f in os.listdir(cwd):
+        if wanted(f):
+            total += os.path.getsize(os.path.join(cwd, f))
+            os.remove(os.path.join(cwd, f))
+    return total
 
 
 def exponent(n1, t1, n2, t2):
@@ -114,8 +141,10 @@ def main(argv):
         floor_wall, floor_cpu = cpu_of_many(["/bin/true"], work, REPEATS)
         help_wall, help_cpu = cpu_of_many([lumbra, "-h"], work, REPEATS)
         lines += ["## Examples against the process floor", "",
-                  "Mean of %d runs each; the floor is `/bin/true` in the same run." % REPEATS, "",
-                  "| program | level | wall ms | CPU ms | CPU / floor |",
+                  "Mean of %d runs each, in the fastest of five batches; the floor is `/bin/true` "
+                  "in the same run. Each example is compiled to Giraph code (the default level) "
+                  "and to Pregel+ code (-p)." % REPEATS, "",
+                  "| program | target | wall ms | CPU ms | CPU / floor |",
                   "|---|---|---:|---:|---:|",
                   "| /bin/true | | %.2f | %.2f | 1.0 |" % (floor_wall * 1e3, floor_cpu * 1e3),
                   "| lumbra -h | | %.2f | %.2f | %.1f |" % (help_wall * 1e3, help_cpu * 1e3,
@@ -125,58 +154,66 @@ def main(argv):
             src = os.path.join(work, name)
             with open(os.path.join(ROOT, "examples", name)) as f, open(src, "w") as g:
                 g.write(f.read())
-            args, level = level_args(lumbra, name, work)
-            wall, cpu = cpu_of_many([lumbra] + args + [name], work, REPEATS)
-            lines.append("| %s | %s | %.2f | %.2f | %.1f |" % (name, level, wall * 1e3, cpu * 1e3,
+            wall, cpu = cpu_of_many([lumbra, name], work, REPEATS)
+            lines.append("| %s | code | %.2f | %.2f | %.1f |" % (name, wall * 1e3, cpu * 1e3,
+                                                                cpu / max(floor_cpu, 1e-9)))
+            wall, cpu = cpu_of_many([lumbra, "-p", name], work, REPEATS)
+            lines.append("| %s | -p | %.2f | %.2f | %.1f |" % (name, wall * 1e3, cpu * 1e3,
                                                               cpu / max(floor_cpu, 1e-9)))
-            print("example", name, level, "%.4f s" % wall, file=sys.stderr)
+            print("example", name, "%.4f s" % wall, file=sys.stderr)
         lines.append("")
 
         # ---- the scaling series ----
         lines += ["## Scaling series", "",
-                  "Each program is compiled once at the default level (`-n 10` where that fails). "
-                  "The exponent is log(t2/t1)/log(n2/n1) of the CPU time against the size "
-                  "before: 1 is linear; the goal is at most about 1.08 (12x the time for 10x "
-                  "the size).", "",
-                  "Some outputs grow faster than their input, and so must the time: at level 10 "
-                  "the `p_end`, `next` and `stay` definitions of a program with N phases are "
-                  "else-if chains N deep whose lines are indented by their depth (text of order "
-                  "N^2 for `loops`, `gmaps` and `zips`), a zip of N graphs has a vertex type of "
-                  "size N in each of N phases, and every node of a let with N independent locals "
-                  "carries the list of the locals it depends on (order N log N in a balanced sum).",
-                  ""]
+                  "Each program is compiled to Giraph code (the default level) and to the "
+                  "normalized program of level 10; a point is the fastest of %d runs. The "
+                  "exponent is log(t2/t1)/log(n2/n1) of the CPU time against the size before: "
+                  "1 is linear; the goal is at most about 1.08 (12x the time for 10x the "
+                  "size). Where the output grows faster than the program, the time must too; "
+                  "the last column, log(t2/t1)/log(o2/o1), compares the time with the size o "
+                  "of what was written." % RUNS_PER_SIZE, "",
+                  "Outputs that grow faster than their input: at level 10 the `p_end`, `next` "
+                  "and `stay` definitions of a program with N phases are else-if chains N deep "
+                  "whose lines are indented by their depth (text of order N^2 for `loops`, "
+                  "`gmaps` and `zips`); a zip of N graphs has a vertex type of size N in each of "
+                  "N phases, so its generated code grows faster still; every node of a let with "
+                  "N independent locals carries the list of the locals it depends on.", ""]
         for series, (make, sizes, what) in gen_big.SERIES.items():
             lines += ["### %s: %s" % (series, what), "",
-                      "| size | level | status | wall s | CPU s | peak MiB | exponent |",
-                      "|---:|---|---|---:|---:|---:|---:|"]
-            previous = None
-            spent = 0.0
-            for n in sizes:
-                if spent > SERIES_BUDGET:
-                    lines.append("| %d | | skipped: the series ran past %d s | | | | |" % (n, SERIES_BUDGET))
-                    continue
-                name = "%s_%d.lmb" % (series, n)
-                with open(os.path.join(work, name), "w") as f:
-                    f.write(make(n))
-                args, level = level_args(lumbra, name, work) if n == sizes[0] else (args, level)
-                status, wall, cpu, peak, error = timed([lumbra] + args + [name], work)
-                spent += wall
-                print(series, n, status, wall, cpu, peak, file=sys.stderr)
-                if status is None:
-                    lines.append("| %d | %s | over %d s, stopped | | | | |" % (n, level, TIME_CAP))
-                    spent = SERIES_BUDGET + 1
-                    continue
-                text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
-                                                             "status %d" % status)
-                exp = exponent(previous[0], previous[1], n, cpu) if previous else ""
-                lines.append("| %d | %s | %s | %.2f | %.2f | %.1f | %s |" % (
-                    n, level, text, wall, cpu, peak / 1024, exp))
-                if status != 0:
-                    spent = SERIES_BUDGET + 1
-                previous = (n, cpu)
-                for f in os.listdir(work):
-                    if f.endswith("__N10.lmb") or f.endswith(".java") or f.endswith(".cpp"):
-                        os.remove(os.path.join(work, f))
+                      "| size | level | status | wall s | CPU s | peak MiB | output KiB | "
+                      "exponent | against output |",
+                      "|---:|---|---|---:|---:|---:|---:|---:|---:|"]
+            for label, args, wanted in LEVELS:
+                previous = None
+                spent = 0.0
+                for n in sizes:
+                    if spent > SERIES_BUDGET:
+                        lines.append("| %d | %s | skipped: the series ran past %d s | | | | | | |"
+                                     % (n, label, SERIES_BUDGET))
+                        continue
+                    name = "%s_%d.lmb" % (series, n)
+                    with open(os.path.join(work, name), "w") as f:
+                        f.write(make(n))
+                    status, wall, cpu, peak, error = best_of([lumbra] + args + [name], work,
+                                                             RUNS_PER_SIZE)
+                    written = output_bytes(work, wanted)
+                    spent += wall
+                    print(series, label, n, status, wall, cpu, peak, written, file=sys.stderr)
+                    if status is None:
+                        lines.append("| %d | %s | over %d s, stopped | | | | | | |"
+                                     % (n, label, TIME_CAP))
+                        spent = SERIES_BUDGET + 1
+                        continue
+                    text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
+                                                                 "status %d" % status)
+                    exp = exponent(previous[0], previous[1], n, cpu) if previous else ""
+                    against = (exponent(previous[2], previous[1], written, cpu)
+                               if previous and written != previous[2] else "")
+                    lines.append("| %d | %s | %s | %.2f | %.2f | %.1f | %.0f | %s | %s |" % (
+                        n, label, text, wall, cpu, peak / 1024, written / 1024, exp, against))
+                    if status != 0:
+                        spent = SERIES_BUDGET + 1
+                    previous = (n, cpu, written)
             lines.append("")
 
     with open(output, "w") as f:
