@@ -42,7 +42,8 @@ DNormalized makeNormalizedDataFrom(const DProgramSpec& program, const DEnvGV& en
   const Phases chain = [&] {
     Phases oldestFirst;
     oldestFirst.reserve(newestFirst.size());
-    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it) oldestFirst.push_back(&*it);
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+      oldestFirst.push_back(&*it);
     return oldestFirst;
   }();
   PhaseIds ids;
