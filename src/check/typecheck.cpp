@@ -13,8 +13,7 @@ TypedExpr typing2(const TypeBindList& env, const DExpr& expr, const DTypeTerm& /
   TypeState st;
   for (const auto& bind : env) st.bindings.push_back(setRefreshable(bind));
   st.counter = counter;
-  const DExpr checked = typeCheck(st, expr);
-  Solved<DExpr> solved = doTypingP(st, {}, checked, expr);
+  Solved<DExpr> solved = doTypingP(st, {}, typeCheck(st, expr), expr);
   return TypedExpr{std::move(solved.node), std::move(solved.subst), st.counter};
 }
 

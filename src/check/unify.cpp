@@ -127,24 +127,46 @@ SubstApplier::SubstApplier(const Subst& s) : s_(s) {
   for (size_t k = 0; k < s.pairs.size(); ++k) positions_[s.pairs[k].first].push_back(k);
 }
 
-DTypeTerm SubstApplier::operator()(const DTypeTerm& term) const { return below(term, s_.pairs.size()); }
+DTypeTerm SubstApplier::operator()(const DTypeTerm& term) const {
+  std::optional<DTypeTerm> out = below(term, s_.pairs.size());
+  return out ? std::move(*out) : term;
+}
+
+std::optional<DTypeTerm> SubstApplier::changed(const DTypeTerm& term) const {
+  if (s_.pairs.empty()) return std::nullopt;
+  return below(term, s_.pairs.size());
+}
 
 // Pairs above the last one that binds a variable leave it alone; that pair replaces it, and
 // the pairs below it apply to what it put there.
-DTypeTerm SubstApplier::below(const DTypeTerm& term, size_t limit) const {
+std::optional<DTypeTerm> SubstApplier::below(const DTypeTerm& term, size_t limit) const {
   if (const auto* v = term.tryAs<DTypeVar>()) {
     const auto it = positions_.find(v->name);
-    if (it == positions_.end()) return term;
+    if (it == positions_.end()) return std::nullopt;
     const auto at = std::lower_bound(it->second.begin(), it->second.end(), limit);
-    if (at == it->second.begin()) return term;
+    if (at == it->second.begin()) return std::nullopt;
     const size_t k = *std::prev(at);
-    return below(s_.pairs[k].second, k);
+    std::optional<DTypeTerm> out = below(s_.pairs[k].second, k);
+    if (!out) out = s_.pairs[k].second;
+    return out;
   }
   const DTypeCon& c = term.as<DTypeCon>();
-  if (c.params.empty()) return term;
+  // Parameters before the first one that changes are copied only once one does.
   std::vector<DTypeTerm> params;
-  params.reserve(c.params.size());
-  for (const DTypeTerm& p : c.params) params.push_back(below(p, limit));
+  bool anyChanged = false;
+  for (size_t i = 0; i < c.params.size(); ++i) {
+    std::optional<DTypeTerm> p = below(c.params[i], limit);
+    if (p && !anyChanged) {
+      anyChanged = true;
+      params.reserve(c.params.size());
+      params.assign(c.params.begin(), c.params.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (p)
+      params.push_back(std::move(*p));
+    else if (anyChanged)
+      params.push_back(c.params[i]);
+  }
+  if (!anyChanged) return std::nullopt;
   return DTypeCon{c.name, std::move(params)};
 }
 

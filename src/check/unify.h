@@ -36,10 +36,14 @@ class SubstApplier {
  public:
   explicit SubstApplier(const Subst& s);
   DTypeTerm operator()(const DTypeTerm& term) const;
+  // The term with the substitution applied, or nothing where that leaves it as it is; so
+  // that callers can keep the term they have instead of a copy.
+  std::optional<DTypeTerm> changed(const DTypeTerm& term) const;
+  bool empty() const { return s_.pairs.empty(); }
 
  private:
-  // The term with pairs [0, limit) applied, the last of them first.
-  DTypeTerm below(const DTypeTerm& term, size_t limit) const;
+  // The term with pairs [0, limit) applied, the last of them first, or nothing if unchanged.
+  std::optional<DTypeTerm> below(const DTypeTerm& term, size_t limit) const;
 
   const Subst& s_;
   std::unordered_map<std::string, std::vector<size_t>> positions_;  // ascending, per variable
