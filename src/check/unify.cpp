@@ -151,6 +151,7 @@ DTypeTerm apply(const Subst& s, const DTypeTerm& term) {
 }
 
 SubstApplier::SubstApplier(const Subst& s) : s_(s) {
+  if (s.pairs.size() < kIndexedFrom) return;
   for (size_t k = 0; k < s.pairs.size(); ++k) positions_[s.pairs[k].first].push_back(k);
 }
 
@@ -168,11 +169,8 @@ std::optional<DTypeTerm> SubstApplier::changed(const DTypeTerm& term) const {
 // the pairs below it apply to what it put there.
 std::optional<DTypeTerm> SubstApplier::below(const DTypeTerm& term, size_t limit) const {
   if (const auto* v = term.tryAs<DTypeVar>()) {
-    const auto it = positions_.find(v->name);
-    if (it == positions_.end()) return std::nullopt;
-    const auto at = std::lower_bound(it->second.begin(), it->second.end(), limit);
-    if (at == it->second.begin()) return std::nullopt;
-    const size_t k = *std::prev(at);
+    const size_t k = lastBinding(v->name, limit);
+    if (k == std::string::npos) return std::nullopt;
     std::optional<DTypeTerm> out = below(s_.pairs[k].second, k);
     if (!out) out = s_.pairs[k].second;
     return out;
@@ -195,6 +193,19 @@ std::optional<DTypeTerm> SubstApplier::below(const DTypeTerm& term, size_t limit
   }
   if (!anyChanged) return std::nullopt;
   return DTypeCon{c.name, std::move(params)};
+}
+
+size_t SubstApplier::lastBinding(const std::string& var, size_t limit) const {
+  if (s_.pairs.size() < kIndexedFrom) {
+    for (size_t k = limit; k-- > 0;)
+      if (s_.pairs[k].first == var) return k;
+    return std::string::npos;
+  }
+  const auto it = positions_.find(var);
+  if (it == positions_.end()) return std::string::npos;
+  const auto at = std::lower_bound(it->second.begin(), it->second.end(), limit);
+  if (at == it->second.begin()) return std::string::npos;
+  return *std::prev(at);
 }
 
 bool occurs(const std::string& var, const DTypeTerm& term) {
