@@ -40,7 +40,7 @@ std::vector<Def> checkLocals(TypeState& st, const DefSeq& defs,
 }
 
 void popScopes(TypeState& st, size_t count) {
-  for (size_t i = 0; i < count; ++i) popVarTypeBinds(st);
+  for (size_t i = 0; i < count; ++i) closeScope(st);
 }
 
 template <class T>
@@ -340,7 +340,7 @@ DExpr checkExpr(TypeState& st, const DAggr& n) {
   for (const DExpr& c : conds) addConstraint(st, typeDTBool(), typeOfNode(c));
   addConstraint(st, typeOfNode(agg), typeOfNode(body));
   addConstraint(st, typeOfNode(agg), v);
-  popVarTypeBinds(st);
+  closeScope(st);
   return DAggr{std::move(agg), std::move(body), std::move(gen), std::move(conds), annPair(v, n.ann)};
 }
 
