@@ -22,14 +22,39 @@ const Ann& getData(const T& node) {
   return std::get<std::tuple_size_v<decltype(fields)> - 1>(fields);
 }
 
+namespace access_detail {
+// The node built from its own fields but the last, and the given annotation: the old
+// annotation is never copied only to be replaced.
+template <class T, size_t... I>
+T withAnn(const T& node, Ann&& ann, std::index_sequence<I...>) {
+  [[maybe_unused]] const auto fields = node.fields();
+  return T{std::get<I>(fields)..., std::move(ann)};
+}
+}  // namespace access_detail
+
 template <VariantStruct T>
-T setData(const Ann& ann, T node) {
-  auto fields = node.fields();
-  std::get<std::tuple_size_v<decltype(fields)> - 1>(fields) = ann;
-  return node;
+T setData(Ann&& ann, const T& node) {
+  constexpr size_t n = std::tuple_size_v<decltype(node.fields())>;
+  return access_detail::withAnn(node, std::move(ann), std::make_index_sequence<n - 1>{});
+}
+template <VariantStruct T>
+T setData(const Ann& ann, const T& node) {
+  return setData(Ann(ann), node);
 }
 
 void requireNoCheckTerm(const DExpr& e);
+
+// The node's own annotation, to be changed in place.
+template <VariantStruct T>
+Ann& dataRef(T& node) {
+  auto fields = node.fields();
+  return std::get<std::tuple_size_v<decltype(fields)> - 1>(fields);
+}
+template <SumType T>
+Ann& dataRef(T& node) {
+  if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
+  return std::visit([](auto& alt) -> Ann& { return dataRef(alt); }, node.v);
+}
 
 template <SumType T>
 const Ann& getData(const T& node) {
@@ -38,9 +63,13 @@ const Ann& getData(const T& node) {
 }
 
 template <SumType T>
-T setData(const Ann& ann, const T& node) {
+T setData(Ann&& ann, const T& node) {
   if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
-  return std::visit([&](const auto& alt) -> T { return setData(ann, alt); }, node.v);
+  return std::visit([&](const auto& alt) -> T { return setData(std::move(ann), alt); }, node.v);
+}
+template <SumType T>
+T setData(const Ann& ann, const T& node) {
+  return setData(Ann(ann), node);
 }
 
 // ---- mapData: the whole subtree rebuilt with every annotation mapped ----
