@@ -73,24 +73,26 @@ T setData(const Ann& ann, const T& node) {
 }
 
 // ---- mapData: the whole subtree rebuilt with every annotation mapped ----
+// The mapping is any callable from const Ann& to Ann (an AnnMap or a lambda); taken as its
+// own type, a lambda is called directly at every annotation.
 
-template <class T>
-T mapData(const AnnMap& f, const T& node);
+template <class F, class T>
+T mapData(const F& f, const T& node);
 
 namespace access_detail {
 
 // Each field of a node, rebuilt with its annotations mapped.
-template <class T>
-Box<T> mapped(const AnnMap& f, const Box<T>& b);
-template <class T>
-std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v);
-template <class T>
-List<T> mapped(const AnnMap& f, const List<T>& v);
-template <class A, class B>
-std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p);
+template <class F, class T>
+Box<T> mapped(const F& f, const Box<T>& b);
+template <class F, class T>
+std::vector<T> mapped(const F& f, const std::vector<T>& v);
+template <class F, class T>
+List<T> mapped(const F& f, const List<T>& v);
+template <class F, class A, class B>
+std::pair<A, B> mapped(const F& f, const std::pair<A, B>& p);
 
-template <class X>
-X mapped(const AnnMap& f, const X& x) {
+template <class F, class X>
+X mapped(const F& f, const X& x) {
   if constexpr (std::is_same_v<X, Ann>)
     return f(x);
   else if constexpr ((VariantStruct<X> || SumType<X>) && !std::is_same_v<X, AlexPosn>)
@@ -98,30 +100,30 @@ X mapped(const AnnMap& f, const X& x) {
   else
     return x;  // names, literals and positions stay as they are
 }
-template <class T>
-Box<T> mapped(const AnnMap& f, const Box<T>& b) {
+template <class F, class T>
+Box<T> mapped(const F& f, const Box<T>& b) {
   return Box<T>(mapData(f, *b));
 }
-template <class T>
-std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v) {
+template <class F, class T>
+std::vector<T> mapped(const F& f, const std::vector<T>& v) {
   std::vector<T> out;
   out.reserve(v.size());
   for (const T& x : v) out.push_back(mapped(f, x));
   return out;
 }
-template <class T>
-List<T> mapped(const AnnMap& f, const List<T>& v) {
+template <class F, class T>
+List<T> mapped(const F& f, const List<T>& v) {
   return mapped(f, v.vec());
 }
-template <class A, class B>
-std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p) {
+template <class F, class A, class B>
+std::pair<A, B> mapped(const F& f, const std::pair<A, B>& p) {
   return {mapped(f, p.first), mapped(f, p.second)};
 }
 
 }  // namespace access_detail
 
-template <class T>
-T mapData(const AnnMap& f, const T& node) {
+template <class F, class T>
+T mapData(const F& f, const T& node) {
   if constexpr (SumType<T>) {
     if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
     return std::visit([&](const auto& alt) -> T { return mapData(f, alt); }, node.v);
@@ -132,8 +134,8 @@ T mapData(const AnnMap& f, const T& node) {
   }
 }
 
-template <class T>
-std::vector<T> mmapData(const AnnMap& f, const std::vector<T>& nodes) {
+template <class F, class T>
+std::vector<T> mmapData(const F& f, const std::vector<T>& nodes) {
   std::vector<T> out;
   out.reserve(nodes.size());
   for (const T& n : nodes) out.push_back(mapData(f, n));

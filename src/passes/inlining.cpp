@@ -338,7 +338,7 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
   const auto* named = f.tryAs<DFunName>();
   const VisibleFun* found = named ? lookupFun(st, named->name) : nullptr;
   if (!found) return DFunAp{f, std::move(args), a};
-  const DDefFun fun = found->def;
+  const DDefFun& fun = found->def;  // the visible functions stay as they are while it is copied
   const CallSite site{named->name, describeWhere(st)};
   st.copied += found->size;
   if (st.copied > kMaxInlinedNodes)

@@ -126,11 +126,11 @@ const DGroundDef* lookupAt(int pos, const DTypeTerm& type, const Instances& inst
   return nullptr;
 }
 
-void addNewBind(State& st, const std::string& name, const DGroundDef& instance) {
+void addNewBind(State& st, const std::string& name, DGroundDef instance) {
   const auto found = lookupBind(st, name);
   if (!found) throw InternalError("type instantiation: no entry for " + name);
   Instances& instances = st.bds[found->first].instances;
-  instances.insert(instances.begin(), {getType(instance), instance});
+  instances.insert(instances.begin(), {getType(instance), std::move(instance)});
 }
 
 std::string getNewName(State& st, const std::string& x) {
@@ -139,24 +139,25 @@ std::string getNewName(State& st, const std::string& x) {
   return name;
 }
 
-std::vector<DSmplDef> makeDefs(const std::vector<Entry>& entries) {
+// Both take the entries of a closed scope, so the instances are moved out, not copied.
+std::vector<DSmplDef> makeDefs(std::vector<Entry> entries) {
   std::vector<DSmplDef> out;
-  for (const Entry& e : entries)
-    for (const auto& [t, inst] : e.instances) {
-      const auto* s = inst.tryAs<DGDefSmpl>();
+  for (Entry& e : entries)
+    for (auto& [t, inst] : e.instances) {
+      auto* s = std::get_if<DGDefSmpl>(&inst.v);
       if (!s) throw InternalError("type instantiation: a local instance is not a simple definition");
-      out.push_back(s->def);
+      out.push_back(std::move(s->def));
     }
   return out;
 }
 
-std::vector<DDefGraphVar> makeDefsGV(const std::vector<Entry>& entries) {
+std::vector<DDefGraphVar> makeDefsGV(std::vector<Entry> entries) {
   std::vector<DDefGraphVar> out;
-  for (const Entry& e : entries)
-    for (const auto& [t, inst] : e.instances) {
-      const auto* v = inst.tryAs<DGDefGV>();
+  for (Entry& e : entries)
+    for (auto& [t, inst] : e.instances) {
+      auto* v = std::get_if<DGDefGV>(&inst.v);
       if (!v) throw InternalError("type instantiation: a graph-variable instance is not one");
-      out.push_back(v->def);
+      out.push_back(std::move(v->def));
     }
   return out;
 }
@@ -335,9 +336,11 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
   const auto found = lookupBind(st, name);
   if (!found) return name;
   const auto [index, pos] = *found;
-  const DTypeTerm U = getType(a);
-  const DGroundDef def = st.bds[index].def;
-  const Instances before = st.bds[index].instances;
+  const DTypeTerm& U = getType(a);
+  // Read in place: the entry moves only once instGround opens scopes of its own, and every
+  // path below that calls it reads the entry no more after that.
+  const DGroundDef& def = st.bds[index].def;
+  const Instances& before = st.bds[index].instances;
 
   if (def.is<DGDefGF>()) {
     const DGroundDef copy = refreshNames(st, def);
@@ -345,13 +348,15 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
     if (const auto* failure = std::get_if<std::string>(&updated))
       throw UserError(*failure + "\nerror during unifying " + show(copy) + " and " + show(U) +
                       "\nv=" + showText(name) + "\na=" + show(a));
-    const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-    addNewBind(st, name, inst);
-    return getName(inst);
+    DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+    std::string instName = getName(inst);
+    addNewBind(st, name, std::move(inst));
+    return instName;
   }
   if (const DGroundDef* inst = lookupAt(pos, U, before)) return nameAt(*inst, pos);
   if (typeAt(pos, getType(def)) == U) {
-    addNewBind(st, name, instGround(st, def));
+    const DGroundDef own = def;
+    addNewBind(st, name, instGround(st, own));
     return name;
   }
   const DGroundDef copy = refreshNames(st, def);
@@ -360,9 +365,10 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
     throw UserError(*failure + "\nerror during unifying2 " + show(copy) + " and " + show(U) +
                     "\nv=" + showText(name) + "\na=" + show(a) + "\nins=" + show(before) +
                     "\npos=" + std::to_string(pos));
-  const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-  addNewBind(st, name, inst);
-  return nameAt(inst, pos);
+  DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+  std::string instName = nameAt(inst, pos);
+  addNewBind(st, name, std::move(inst));
+  return instName;
 }
 
 DVar instVar(State& st, const DVar& v) { return DVar{instantiation(st, v.name, v.ann), v.ann}; }
@@ -472,8 +478,8 @@ std::pair<DProg, int64_t> instantiateProgram(const DProg& prog, int64_t counter)
   addBindsByDefs(st, prog.defs);
   DGraphExpr result = instGraph(st, prog.result);
   std::vector<DGroundDef> defs;
-  for (const Entry& e : popBinds(st))
-    for (const auto& [t, inst] : e.instances) defs.push_back(inst);
+  for (Entry& e : popBinds(st))
+    for (auto& [t, inst] : e.instances) defs.push_back(std::move(inst));
   return {DProg{prog.name, std::move(defs), std::move(result), prog.ann}, st.i};
 }
 
