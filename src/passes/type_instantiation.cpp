@@ -380,34 +380,86 @@ DFun instFun(State& st, const DFun& f) {
   return DBinOp{instantiation(st, op.op, op.ann), op.ann};
 }
 
-std::vector<DExpr> instAll(State& st, const std::vector<DExpr>& es) {
-  std::vector<DExpr> out;
-  for (const DExpr& x : es) out.push_back(instExpr(st, x));
+// The walk over expressions returns nothing for an expression that comes out as it went in
+// (no reference in it takes another name), so that unchanged subtrees are shared, not rebuilt.
+std::optional<DExpr> instChanged(State& st, const DExpr& e);
+
+Box<DExpr> pick(const Box<DExpr>& old, std::optional<DExpr> changed) {
+  return changed ? Box<DExpr>(std::move(*changed)) : old;
+}
+
+std::optional<List<DExpr>> instAllChanged(State& st, const List<DExpr>& es) {
+  std::optional<std::vector<DExpr>> out;
+  for (size_t k = 0; k < es.size(); ++k) {
+    std::optional<DExpr> x = instChanged(st, es[k]);
+    if (x && !out) {
+      out.emplace();
+      out->reserve(es.size());
+      out->insert(out->end(), es.begin(), es.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (out) out->push_back(x ? std::move(*x) : es[k]);
+  }
+  if (!out) return std::nullopt;
+  return List<DExpr>(std::move(*out));
+}
+
+const std::string& funName(const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>()) return named->name;
+  return f.as<DBinOp>().op;
+}
+
+std::optional<DFun> instFunChanged(State& st, const DFun& f) {
+  DFun out = instFun(st, f);
+  if (funName(out) == funName(f)) return std::nullopt;
   return out;
 }
 
-DExpr instExpr(State& st, const DExpr& e) {
+std::optional<DExpr> instChanged(State& st, const DExpr& e) {
   checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
-    DExpr c = instExpr(st, *x->cond);
-    DExpr t = instExpr(st, *x->thenE);
-    DExpr f = instExpr(st, *x->elseE);
-    return DIf{std::move(c), std::move(t), std::move(f), x->ann};
+    std::optional<DExpr> c = instChanged(st, *x->cond);
+    std::optional<DExpr> t = instChanged(st, *x->thenE);
+    std::optional<DExpr> f = instChanged(st, *x->elseE);
+    if (!c && !t && !f) return std::nullopt;
+    return DIf{pick(x->cond, std::move(c)), pick(x->thenE, std::move(t)),
+               pick(x->elseE, std::move(f)), x->ann};
   }
-  if (const auto* x = e.tryAs<DTuple>()) return DTuple{instAll(st, x->items), x->ann};
+  if (const auto* x = e.tryAs<DTuple>()) {
+    std::optional<List<DExpr>> items = instAllChanged(st, x->items);
+    if (!items) return std::nullopt;
+    return DTuple{std::move(*items), x->ann};
+  }
   if (const auto* x = e.tryAs<DFunAp>()) {
-    DFun f = instFun(st, x->fun);
-    return DFunAp{std::move(f), instAll(st, x->args), x->ann};
+    std::optional<DFun> f = instFunChanged(st, x->fun);
+    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
+    if (!f && !args) return std::nullopt;
+    return DFunAp{f ? std::move(*f) : x->fun, args ? std::move(*args) : x->args, x->ann};
   }
-  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, instAll(st, x->args), x->ann};
+  if (const auto* x = e.tryAs<DConsAp>()) {
+    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
+    if (!args) return std::nullopt;
+    return DConsAp{x->cons, std::move(*args), x->ann};
+  }
   if (const auto* x = e.tryAs<DAggr>()) {
     requireConstantDefault(x->agg);
-    DExpr body = instExpr(st, *x->body);
-    return DAggr{x->agg, std::move(body), x->gen, instAll(st, x->conds), x->ann};
+    std::optional<DExpr> body = instChanged(st, *x->body);
+    std::optional<List<DExpr>> conds = instAllChanged(st, x->conds);
+    if (!body && !conds) return std::nullopt;
+    return DAggr{x->agg, pick(x->body, std::move(body)), x->gen, conds ? std::move(*conds) : x->conds,
+                 x->ann};
   }
-  if (const auto* x = e.tryAs<DVExp>()) return DVExp{instVar(st, x->var), x->ann};
-  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  if (const auto* x = e.tryAs<DVExp>()) {
+    std::string name = instantiation(st, x->var.name, x->var.ann);
+    if (name == x->var.name) return std::nullopt;
+    return DVExp{DVar{std::move(name), x->var.ann}, x->ann};
+  }
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return std::nullopt;
   throw InternalError("DCheckTerm is never made from source");
+}
+
+DExpr instExpr(State& st, const DExpr& e) {
+  std::optional<DExpr> changed = instChanged(st, e);
+  return changed ? std::move(*changed) : e;
 }
 
 DTermination instTerm(State& st, const DTermination& t) {
