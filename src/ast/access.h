@@ -22,14 +22,39 @@ const Ann& getData(const T& node) {
   return std::get<std::tuple_size_v<decltype(fields)> - 1>(fields);
 }
 
+namespace access_detail {
+// The node built from its own fields but the last, and the given annotation: the old
+// annotation is never copied only to be replaced.
+template <class T, size_t... I>
+T withAnn(const T& node, Ann&& ann, std::index_sequence<I...>) {
+  [[maybe_unused]] const auto fields = node.fields();
+  return T{std::get<I>(fields)..., std::move(ann)};
+}
+}  // namespace access_detail
+
 template <VariantStruct T>
-T setData(const Ann& ann, T node) {
-  auto fields = node.fields();
-  std::get<std::tuple_size_v<decltype(fields)> - 1>(fields) = ann;
-  return node;
+T setData(Ann&& ann, const T& node) {
+  constexpr size_t n = std::tuple_size_v<decltype(node.fields())>;
+  return access_detail::withAnn(node, std::move(ann), std::make_index_sequence<n - 1>{});
+}
+template <VariantStruct T>
+T setData(const Ann& ann, const T& node) {
+  return setData(Ann(ann), node);
 }
 
 void requireNoCheckTerm(const DExpr& e);
+
+// The node's own annotation, to be changed in place.
+template <VariantStruct T>
+Ann& dataRef(T& node) {
+  auto fields = node.fields();
+  return std::get<std::tuple_size_v<decltype(fields)> - 1>(fields);
+}
+template <SumType T>
+Ann& dataRef(T& node) {
+  if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
+  return std::visit([](auto& alt) -> Ann& { return dataRef(alt); }, node.v);
+}
 
 template <SumType T>
 const Ann& getData(const T& node) {
@@ -38,30 +63,36 @@ const Ann& getData(const T& node) {
 }
 
 template <SumType T>
-T setData(const Ann& ann, const T& node) {
+T setData(Ann&& ann, const T& node) {
   if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
-  return std::visit([&](const auto& alt) -> T { return setData(ann, alt); }, node.v);
+  return std::visit([&](const auto& alt) -> T { return setData(std::move(ann), alt); }, node.v);
+}
+template <SumType T>
+T setData(const Ann& ann, const T& node) {
+  return setData(Ann(ann), node);
 }
 
 // ---- mapData: the whole subtree rebuilt with every annotation mapped ----
+// The mapping is any callable from const Ann& to Ann (an AnnMap or a lambda); taken as its
+// own type, a lambda is called directly at every annotation.
 
-template <class T>
-T mapData(const AnnMap& f, const T& node);
+template <class F, class T>
+T mapData(const F& f, const T& node);
 
 namespace access_detail {
 
 // Each field of a node, rebuilt with its annotations mapped.
-template <class T>
-Box<T> mapped(const AnnMap& f, const Box<T>& b);
-template <class T>
-std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v);
-template <class T>
-List<T> mapped(const AnnMap& f, const List<T>& v);
-template <class A, class B>
-std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p);
+template <class F, class T>
+Box<T> mapped(const F& f, const Box<T>& b);
+template <class F, class T>
+std::vector<T> mapped(const F& f, const std::vector<T>& v);
+template <class F, class T>
+List<T> mapped(const F& f, const List<T>& v);
+template <class F, class A, class B>
+std::pair<A, B> mapped(const F& f, const std::pair<A, B>& p);
 
-template <class X>
-X mapped(const AnnMap& f, const X& x) {
+template <class F, class X>
+X mapped(const F& f, const X& x) {
   if constexpr (std::is_same_v<X, Ann>)
     return f(x);
   else if constexpr ((VariantStruct<X> || SumType<X>) && !std::is_same_v<X, AlexPosn>)
@@ -69,30 +100,30 @@ X mapped(const AnnMap& f, const X& x) {
   else
     return x;  // names, literals and positions stay as they are
 }
-template <class T>
-Box<T> mapped(const AnnMap& f, const Box<T>& b) {
+template <class F, class T>
+Box<T> mapped(const F& f, const Box<T>& b) {
   return Box<T>(mapData(f, *b));
 }
-template <class T>
-std::vector<T> mapped(const AnnMap& f, const std::vector<T>& v) {
+template <class F, class T>
+std::vector<T> mapped(const F& f, const std::vector<T>& v) {
   std::vector<T> out;
   out.reserve(v.size());
   for (const T& x : v) out.push_back(mapped(f, x));
   return out;
 }
-template <class T>
-List<T> mapped(const AnnMap& f, const List<T>& v) {
+template <class F, class T>
+List<T> mapped(const F& f, const List<T>& v) {
   return mapped(f, v.vec());
 }
-template <class A, class B>
-std::pair<A, B> mapped(const AnnMap& f, const std::pair<A, B>& p) {
+template <class F, class A, class B>
+std::pair<A, B> mapped(const F& f, const std::pair<A, B>& p) {
   return {mapped(f, p.first), mapped(f, p.second)};
 }
 
 }  // namespace access_detail
 
-template <class T>
-T mapData(const AnnMap& f, const T& node) {
+template <class F, class T>
+T mapData(const F& f, const T& node) {
   if constexpr (SumType<T>) {
     if constexpr (std::is_same_v<T, DExpr>) requireNoCheckTerm(node);
     return std::visit([&](const auto& alt) -> T { return mapData(f, alt); }, node.v);
@@ -103,8 +134,8 @@ T mapData(const AnnMap& f, const T& node) {
   }
 }
 
-template <class T>
-std::vector<T> mmapData(const AnnMap& f, const std::vector<T>& nodes) {
+template <class F, class T>
+std::vector<T> mmapData(const F& f, const std::vector<T>& nodes) {
   std::vector<T> out;
   out.reserve(nodes.size());
   for (const T& n : nodes) out.push_back(mapData(f, n));

@@ -40,13 +40,14 @@ std::vector<Def> checkLocals(TypeState& st, const DefSeq& defs,
 }
 
 void popScopes(TypeState& st, size_t count) {
-  for (size_t i = 0; i < count; ++i) popVarTypeBinds(st);
+  for (size_t i = 0; i < count; ++i) closeScope(st);
 }
 
 template <class T>
-std::vector<T> applyAll(const Subst& s, const std::vector<T>& nodes) {
+std::vector<T> applyAll(const Subst& s, std::vector<T> nodes) {
   const SubstApplier applier(s);
-  return mmapData([&](const Ann& a) { return applyToTypedAnn(applier, a); }, nodes);
+  for (T& n : nodes) n = applyToTyped(applier, std::move(n));
+  return nodes;
 }
 
 template <class F>
@@ -86,7 +87,7 @@ DSmplDef checkDef(TypeState& st, const DDefFun& n) {
   types.insert(types.end(), fnType.begin(), fnType.end());
   fnType.push_back(typeOfNode(body));
   addConstraint(st, x, typeFunction(fnType));
-  Solved<DExpr> solved = doTypingP(st, types, body, DSmplDef(n));
+  Solved<DExpr> solved = doTypingP(st, std::move(types), std::move(body), DSmplDef(n));
   popScopes(st, n.defs.size() + 1);
   const DTypeTerm& tf = solved.types[0];
   std::vector<DVar> paramNodes;
@@ -95,7 +96,7 @@ DSmplDef checkDef(TypeState& st, const DDefFun& n) {
     while (params[i] != p.name) ++i;  // the first parameter of that name
     paramNodes.push_back(annotate(solved.types[i + 1], p));
   }
-  return DDefFun{annotate(tf, n.name), std::move(paramNodes), applyAll(solved.subst, defs),
+  return DDefFun{annotate(tf, n.name), std::move(paramNodes), applyAll(solved.subst, std::move(defs)),
                  std::move(solved.node), annPair(tf, n.ann)};
 }
 
@@ -104,10 +105,10 @@ DSmplDef checkDef(TypeState& st, const DDefVar& n) {
   DExpr body = typeCheck(st, n.body);
   const DTypeTerm x = fresh(st);
   addConstraint(st, x, typeOfNode(body));
-  Solved<DExpr> solved = doTypingP(st, {x}, body, DSmplDef(n));
+  Solved<DExpr> solved = doTypingP(st, {x}, std::move(body), DSmplDef(n));
   popScopes(st, n.defs.size());
   const DTypeTerm& tv = solved.types[0];
-  return DDefVar{annotate(tv, n.name), applyAll(solved.subst, defs), std::move(solved.node),
+  return DDefVar{annotate(tv, n.name), applyAll(solved.subst, std::move(defs)), std::move(solved.node),
                  annPair(tv, n.ann)};
 }
 
@@ -119,11 +120,11 @@ DSmplDef checkDef(TypeState& st, const DDefTuple& n) {
   std::vector<DTypeTerm> types = lookupTypesOutside(st, n.defs.size(), names);
   fresh(st);  // drawn but never constrained
   addConstraint(st, typeTuple(types), typeOfNode(body));
-  Solved<DExpr> solved = doTypingP(st, types, body, DSmplDef(n));
+  Solved<DExpr> solved = doTypingP(st, std::move(types), std::move(body), DSmplDef(n));
   popScopes(st, n.defs.size() + 1);
   std::vector<DVar> vars;
   for (size_t i = 0; i < n.names.size(); ++i) vars.push_back(annotate(solved.types[i], n.names[i]));
-  return DDefTuple{std::move(vars), applyAll(solved.subst, defs), std::move(solved.node),
+  return DDefTuple{std::move(vars), applyAll(solved.subst, std::move(defs)), std::move(solved.node),
                    annPair(typeTuple(solved.types), n.ann)};
 }
 
@@ -196,7 +197,7 @@ DTermination checkTerm(TypeState& st, const DTermF& n) {
 DTermination checkTerm(TypeState& st, const DTermI& n) {
   DExpr count = typeCheck(st, n.count);
   addConstraint(st, typeOfNode(count), typeDTInt());
-  Solved<DExpr> solved = doTypingP(st, {}, count, n.count);
+  Solved<DExpr> solved = doTypingP(st, {}, std::move(count), n.count);
   const DTypeTerm x1 = fresh(st), x2 = fresh(st);
   return DTermI{std::move(solved.node), annPair(graphOf(x2, x1), n.ann)};
 }
@@ -209,7 +210,7 @@ DTermination checkTerm(TypeState& st, const DTermU& n) {
   addResultType(st, x2);
   DExpr pred = typeCheck(st, n.pred);
   addConstraint(st, typeOfNode(pred), typeDTBool());
-  Solved<DExpr> solved = doTypingP(st, {}, pred, n.pred);
+  Solved<DExpr> solved = doTypingP(st, {}, std::move(pred), n.pred);
   popScopes(st, 2);
   return DTermU{std::move(solved.node), annPair(apply(solved.subst, g), n.ann)};
 }
@@ -339,7 +340,7 @@ DExpr checkExpr(TypeState& st, const DAggr& n) {
   for (const DExpr& c : conds) addConstraint(st, typeDTBool(), typeOfNode(c));
   addConstraint(st, typeOfNode(agg), typeOfNode(body));
   addConstraint(st, typeOfNode(agg), v);
-  popVarTypeBinds(st);
+  closeScope(st);
   return DAggr{std::move(agg), std::move(body), std::move(gen), std::move(conds), annPair(v, n.ann)};
 }
 
@@ -423,10 +424,10 @@ DProg typeCheck(TypeState& st, const DProg& n) {
   const DTypeTerm x3 = fresh(st);
   const DTypeTerm tg = lookupTypesOutside(st, n.defs.size(), {"g"})[0];
   addConstraint(st, x3, typeFunction({tg, typeOfNode(body)}));
-  Solved<DGraphExpr> solved = doTypingP(st, {x3}, body, n);
+  Solved<DGraphExpr> solved = doTypingP(st, {x3}, std::move(body), n);
   popScopes(st, n.defs.size() + 1);
   const DTypeTerm& tf = solved.types[0];
-  return DProg{annotate(tf, n.name), applyAll(solved.subst, defs), std::move(solved.node),
+  return DProg{annotate(tf, n.name), applyAll(solved.subst, std::move(defs)), std::move(solved.node),
                annPair(tf, n.ann)};
 }
 
@@ -448,10 +449,10 @@ DDefVertComp typeCheck(TypeState& st, const DDefVertComp& n) {
   addConstraint(st, getResultType(st), typeOfNode(body));
   const std::vector<DTypeTerm> vt = lookupTypesOutside(st, n.defs.size(), {"v", "prev"});
   addConstraint(st, x5, typeFunction({vt[0], vt[1], vt[1], typeOfNode(body)}));
-  Solved<DExpr> solved = doTypingP(st, {x5}, body, n);
+  Solved<DExpr> solved = doTypingP(st, {x5}, std::move(body), n);
   popScopes(st, n.defs.size() + 3);
   const DTypeTerm& tf = solved.types[0];
-  return DDefVertComp{annotate(tf, n.name), applyAll(solved.subst, defs), std::move(solved.node),
+  return DDefVertComp{annotate(tf, n.name), applyAll(solved.subst, std::move(defs)), std::move(solved.node),
                       annPair(tf, n.ann)};
 }
 
@@ -463,10 +464,10 @@ DDefVertInit typeCheck(TypeState& st, const DDefVertInit& n) {
   const DTypeTerm x3 = fresh(st);
   const DTypeTerm tv = lookupTypesOutside(st, n.defs.size(), {"v"})[0];
   addConstraint(st, x3, typeFunction({tv, typeOfNode(body)}));
-  Solved<DExpr> solved = doTypingP(st, {x3}, body, n);
+  Solved<DExpr> solved = doTypingP(st, {x3}, std::move(body), n);
   popScopes(st, n.defs.size() + 1);
   const DTypeTerm& tf = solved.types[0];
-  return DDefVertInit{annotate(tf, n.name), applyAll(solved.subst, defs), std::move(solved.node),
+  return DDefVertInit{annotate(tf, n.name), applyAll(solved.subst, std::move(defs)), std::move(solved.node),
                       annPair(tf, n.ann)};
 }
 
@@ -478,18 +479,18 @@ DDefGraphFun typeCheck(TypeState& st, const DDefGraphFun& n) {
   const DTypeTerm x3 = fresh(st);
   const DTypeTerm tp = lookupTypesOutside(st, n.gvars.size(), {n.param.name})[0];
   addConstraint(st, x3, typeFunction({tp, typeOfNode(body)}));
-  Solved<DGraphExpr> solved = doTypingP(st, {x3, tp}, body, n);
+  Solved<DGraphExpr> solved = doTypingP(st, {x3, tp}, std::move(body), n);
   popScopes(st, n.gvars.size() + 1);
   const DTypeTerm& tf = solved.types[0];
   return DDefGraphFun{annotate(tf, n.name), annotate(solved.types[1], n.param),
-                      applyAll(solved.subst, gvars), std::move(solved.node), annPair(tf, n.ann)};
+                      applyAll(solved.subst, std::move(gvars)), std::move(solved.node), annPair(tf, n.ann)};
 }
 
 DDefGraphVar typeCheck(TypeState& st, const DDefGraphVar& n) {
   const DTypeTerm x1 = fresh(st), x2 = fresh(st);
   DGraphExpr value = typeCheck(st, n.value);
   addConstraint(st, graphOf(x1, x2), typeOfNode(value));
-  Solved<DGraphExpr> solved = doTypingP(st, {graphOf(x1, x2)}, value, n);
+  Solved<DGraphExpr> solved = doTypingP(st, {graphOf(x1, x2)}, std::move(value), n);
   const DTypeTerm& tg = solved.types[0];
   return DDefGraphVar{annotate(tg, n.name), std::move(solved.node), annPair(tg, n.ann)};
 }

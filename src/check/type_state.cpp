@@ -184,10 +184,22 @@ TypeBindList popVarTypeBinds(TypeState& st) {
   TypeBindList removed;
   auto b = st.bindings.begin();
   for (size_t i = 0; i < size; ++i, ++b) removed.emplace_back(b->name, b->type);
-  for (size_t i = 0; i < size; ++i) st.bindings.popNewest();
-  st.scopeSizes.erase(st.scopeSizes.begin());
-  st.rigid = rigidTypeVars(st.bindings);
+  closeScope(st);
   return removed;
+}
+
+void closeScope(TypeState& st) {
+  if (st.scopeSizes.empty()) throw InternalError("closing a scope when none is open");
+  const auto size = static_cast<size_t>(st.scopeSizes.front());
+  if (size > st.bindings.size()) throw InternalError("a scope larger than the bindings");
+  // Generalised bindings pin no variable down: closing a scope of them leaves the rigid ones.
+  bool rigidRemoved = false;
+  for (size_t i = 0; i < size; ++i) {
+    rigidRemoved = rigidRemoved || !st.bindings.front().refreshable;
+    st.bindings.popNewest();
+  }
+  st.scopeSizes.erase(st.scopeSizes.begin());
+  if (rigidRemoved) st.rigid = rigidTypeVars(st.bindings);
 }
 
 const BindingStack& getVarTypeBinds(const TypeState& st) { return st.bindings; }
@@ -196,8 +208,14 @@ const std::vector<std::string>& getRigidTypeVars(const TypeState& st) { return s
 
 void updateVarTypeBinds(TypeState& st, const Subst& s) {
   const SubstApplier applier(s);
-  st.bindings.forEachRigid([&](TypeBinding& b) { b.type = applier(b.type); });
-  st.rigid = rigidTypeVars(st.bindings);
+  bool changed = false;
+  st.bindings.forEachRigid([&](TypeBinding& b) {
+    if (std::optional<DTypeTerm> t = applier.changed(b.type)) {
+      b.type = std::move(*t);
+      changed = true;
+    }
+  });
+  if (changed) st.rigid = rigidTypeVars(st.bindings);
 }
 
 TypeBinding setRefreshable(const std::pair<std::string, DTypeTerm>& bind) {

@@ -84,6 +84,8 @@ void addNamesP(TypeState& st, const std::vector<std::string>& names,
                const std::vector<DTypeTerm>& types);
 void addResultType(TypeState& st, const DTypeTerm& t);
 TypeBindList popVarTypeBinds(TypeState& st);
+// The same, without returning the bindings.
+void closeScope(TypeState& st);
 const BindingStack& getVarTypeBinds(const TypeState& st);
 const std::vector<std::string>& getRigidTypeVars(const TypeState& st);
 void updateVarTypeBinds(TypeState& st, const Subst& s);

@@ -6,15 +6,25 @@
 
 namespace lumbra {
 
+namespace {
+
+// A state with the bindings of env, all generalised, the first of them seen first. Each is
+// added as the newest, from the last one on, so that none moves the ones already there.
+TypeState stateWith(const TypeBindList& env) {
+  TypeState st;
+  for (auto b = env.rbegin(); b != env.rend(); ++b) st.bindings.pushNewest(setRefreshable(*b));
+  return st;
+}
+
+}  // namespace
+
 DProgramSpec typing(const DProgramSpec& program) { return typing0(program).first; }
 
 TypedExpr typing2(const TypeBindList& env, const DExpr& expr, const DTypeTerm& /*expected*/,
                   int64_t counter) {
-  TypeState st;
-  for (const auto& bind : env) st.bindings.push_back(setRefreshable(bind));
+  TypeState st = stateWith(env);
   st.counter = counter;
-  const DExpr checked = typeCheck(st, expr);
-  Solved<DExpr> solved = doTypingP(st, {}, checked, expr);
+  Solved<DExpr> solved = doTypingP(st, {}, typeCheck(st, expr), expr);
   return TypedExpr{std::move(solved.node), std::move(solved.subst), st.counter};
 }
 
@@ -25,11 +35,7 @@ TypedExpr typing2P(const TypeBindList& env, const DExpr& expr, const DTypeTerm& 
   return typed;
 }
 
-TypeState initEnvP() {
-  TypeState st;
-  for (const auto& bind : initEnv()) st.bindings.push_back(setRefreshable(bind));
-  return st;
-}
+TypeState initEnvP() { return stateWith(initEnv()); }
 
 TypeBindList buildProgEnv(const DTypeTerm& a, const DTypeTerm& b, const TypeBindList& env) {
   TypeBindList out{{"g", typeGraph({a, b})}};

@@ -36,11 +36,21 @@ class SubstApplier {
  public:
   explicit SubstApplier(const Subst& s);
   DTypeTerm operator()(const DTypeTerm& term) const;
+  // The term with the substitution applied, or nothing where that leaves it as it is; so
+  // that callers can keep the term they have instead of a copy.
+  std::optional<DTypeTerm> changed(const DTypeTerm& term) const;
+  bool empty() const { return s_.pairs.empty(); }
 
  private:
-  // The term with pairs [0, limit) applied, the last of them first.
-  DTypeTerm below(const DTypeTerm& term, size_t limit) const;
+  // The term with pairs [0, limit) applied, the last of them first, or nothing if unchanged.
+  std::optional<DTypeTerm> below(const DTypeTerm& term, size_t limit) const;
 
+  // The position of the last pair in [0, limit) that binds the variable, or npos.
+  size_t lastBinding(const std::string& var, size_t limit) const;
+
+  // Short substitutions, the most common by far, are searched instead of indexed: looking
+  // at a few names costs less than hashing one.
+  static constexpr size_t kIndexedFrom = 9;
   const Subst& s_;
   std::unordered_map<std::string, std::vector<size_t>> positions_;  // ascending, per variable
 };

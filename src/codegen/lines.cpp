@@ -1,5 +1,6 @@
 #include "codegen/lines.h"
 
+#include <iterator>
 #include <utility>
 
 namespace lumbra {
@@ -62,6 +63,14 @@ CodeLines ggPutCBracketSemi(int depth, const CodeLines& lines) {
 
 void appendLines(CodeLines& out, const CodeLines& more) {
   out.insert(out.end(), more.begin(), more.end());
+}
+
+void appendLines(CodeLines& out, CodeLines&& more) {
+  if (out.empty()) {
+    out = std::move(more);
+    return;
+  }
+  out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
 
 std::string sPutSemi(const std::string& s) { return s + ";"; }

@@ -28,6 +28,8 @@ CodeLines ggPutCBracketSemi(int depth, const CodeLines& lines);
 
 // Appends `more` to `out`; printers build one list this way instead of copying blocks.
 void appendLines(CodeLines& out, const CodeLines& more);
+// The same for lines built only to be appended: they are moved, not copied.
+void appendLines(CodeLines& out, CodeLines&& more);
 
 // ---- Texts ----
 

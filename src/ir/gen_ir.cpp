@@ -30,12 +30,16 @@ IRProg genIR(const GenIRFlags& flags, const std::vector<SolverResult>& results,
   checkStateCounts(prog.progName, classified);
 
   std::vector<NDPhase> phases;
+  std::vector<PhaseChoices> choices;
   phases.reserve(classified.size());
+  choices.reserve(classified.size());
   bool anyEc = false;
-  for (const ClassifiedPhase& c : classified) {
-    phases.push_back(c.phase);
+  for (ClassifiedPhase& c : classified) {
+    phases.push_back(std::move(c.phase));
+    choices.push_back({c.canEc, c.canVH});
     anyEc = anyEc || c.canEc;
   }
+  classified.clear();
 
   std::vector<IRTypedName> interstep = findInterstepVars(constants, phases);
 
@@ -51,7 +55,7 @@ IRProg genIR(const GenIRFlags& flags, const std::vector<SolverResult>& results,
   const MakePhaseBodyEnv env =
       makePhaseBodyEnv(prog.progName, prog.iterPhaseIds, std::move(graph), typeDecls, vertex,
                        constants, std::move(interstep));
-  auto [vthLast, processes] = makePhaseBody(env, classified);
+  auto [vthLast, processes] = makePhaseBody(env, phases, choices);
 
   IRMsgStruct msg = convMsgStruct(extractMessageExprs(phases));
   IRAggStruct agg = convAggStruct(extractAggExprs(phases));

@@ -57,12 +57,18 @@ IRExpr alwaysTrue() { return IRCExp{irBoolType(), IRCBool{true}}; }
 IRExpr alwaysFalse() { return IRCExp{irBoolType(), IRCBool{false}}; }
 
 IRStatement makeCurr2PrevStatement(const IRVertexStruct& vertex, const std::string& phase) {
-  const IRTypedName& field = doubledDataField(vertex, phase);
+  return makeCurr2PrevStatement(doubledDataField(vertex, phase));
+}
+
+IRStatement makeCurr2PrevStatement(const IRTypedName& field) {
   return IRStatementLocal{IRVarVertex{field, IRPrev{}, {}}, copyOf(field, IRCurr{})};
 }
 
 IRExpr makePrevEqEqCurrExp(const IRVertexStruct& vertex, const std::string& phase) {
-  const IRTypedName& field = doubledDataField(vertex, phase);
+  return makePrevEqEqCurrExp(doubledDataField(vertex, phase));
+}
+
+IRExpr makePrevEqEqCurrExp(const IRTypedName& field) {
   return IRFunAp{IRBinOp{"=="}, {copyOf(field, IRPrev{}), copyOf(field, IRCurr{})}};
 }
 

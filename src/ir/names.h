@@ -36,8 +36,10 @@ IRExpr alwaysFalse();
 
 // prev copy := curr copy of the phase's doubled field "data_" + phase.
 IRStatement makeCurr2PrevStatement(const IRVertexStruct& vertex, const std::string& phase);
+IRStatement makeCurr2PrevStatement(const IRTypedName& doubledField);
 // prev copy == curr copy of the phase's doubled field.
 IRExpr makePrevEqEqCurrExp(const IRVertexStruct& vertex, const std::string& phase);
+IRExpr makePrevEqEqCurrExp(const IRTypedName& doubledField);
 // "step_" + name := 0.
 IRStatement initializeStepVar(const std::string& name);
 // "step_" + name := "step_" + name + 1.

@@ -114,6 +114,8 @@ MakePhaseBodyEnv makePhaseBodyEnv(std::string progName, std::vector<int64_t> ite
   auto index = std::make_shared<EnvIndex>();
   for (const IROwnedField& f : vertex.singleFields)
     index->singleFieldsByName[f.first.first].push_back(f.first);
+  for (const IROwnedField& f : vertex.doubledFields)
+    index->doubledFieldByName.emplace(f.first.first, f.first);
   for (size_t i = 0; i < graph.size(); ++i) index->linksByPhase.emplace(graph[i].phid, i);
   for (const IRConstant& c : constants) index->constantKeys.insert(typedNameKey(c.var));
   return MakePhaseBodyEnv{std::move(progName),    std::move(iterIds),   std::move(graph),

@@ -78,6 +78,12 @@ const T& myFind(Pred pred, const std::vector<T>& list, const char* what) {
 }
 
 // A phase with its two decisions: communication elimination and vote-to-halt.
+// The two decisions taken for a phase: communication elimination and vote-to-halt.
+struct PhaseChoices {
+  bool canEc = false;
+  bool canVH = false;
+};
+
 struct ClassifiedPhase {
   NDPhase phase;
   bool canEc = false;
@@ -88,6 +94,7 @@ struct ClassifiedPhase {
 // stay linear in the size of the program.
 struct EnvIndex {
   std::unordered_map<std::string, std::vector<IRTypedName>> singleFieldsByName;
+  std::unordered_map<std::string, IRTypedName> doubledFieldByName;  // the first of each name
   std::unordered_map<int64_t, size_t> linksByPhase;  // the first entry of each phase id
   std::unordered_set<std::string> constantKeys;      // typedNameKey of every constant
 };

@@ -63,6 +63,16 @@ void copiesOf(const MakePhaseBodyEnv& env, const std::string& v, const IRPrevCur
     out.push_back(IRStatementLocal{IRVarVertex{field, IRNone{}, {}}, IRVExp{IRVarLocal{field}}});
 }
 
+// The phase's doubled value field, found through the index rather than a search of the
+// vertex record, which has a field per phase.
+const IRTypedName& doubledFieldOf(const MakePhaseBodyEnv& env, const std::string& phase) {
+  const std::string name = dataName(phase);
+  const auto it = env.index->doubledFieldByName.find(name);
+  if (it == env.index->doubledFieldByName.end())
+    throw InternalError("the vertex record has no doubled field " + name);
+  return it->second;
+}
+
 const DDefVar& plainDef(const MakePhaseBodyEnv& env, const DSmplDef& d) {
   const DDefVar* v = d.tryAs<DDefVar>();
   if (!v || !v->defs.empty())
@@ -182,12 +192,13 @@ IRPhaseComputeProcess makeStep2(const MakePhaseBodyEnv& env, const DExpr& body,
   } else if (label == L::CSL_STEP) {
     Statements action;
     if (canEc)
-      action.push_back(IRStatementLocal{irNotChg(), makePrevEqEqCurrExp(env._vertexStruct, phase.name)});
+      action.push_back(
+          IRStatementLocal{irNotChg(), makePrevEqEqCurrExp(doubledFieldOf(env, phase.name))});
     append(action, sends());
     always(successorState(), std::move(action));
   } else {
     const auto copy = [&]() {
-      Statements out{makeCurr2PrevStatement(env._vertexStruct, phase.name)};
+      Statements out{makeCurr2PrevStatement(doubledFieldOf(env, phase.name))};
       if (phase.kind == PhaseKind::Iter) out.push_back(incrementStepVar(phase.name));
       return out;
     };
@@ -218,10 +229,9 @@ IRPhaseComputeProcess makeStep2(const MakePhaseBodyEnv& env, const DExpr& body,
                                std::move(transitions)};
 }
 
-void makePhaseBodyP(const MakePhaseBodyEnv& programEnv, bool vth, const ClassifiedPhase& cp,
-                    std::vector<IRPhaseComputeProcess>& out) {
+void makePhaseBodyP(const MakePhaseBodyEnv& programEnv, bool vth, const NDPhase& phase,
+                    bool canEc, std::vector<IRPhaseComputeProcess>& out) {
   using L = ConvStatementsLabel;
-  const NDPhase& phase = cp.phase;
   MakePhaseBodyEnv env = programEnv;
   env._phid = phase.id;
   env._phlabel = phase.name;
@@ -244,7 +254,7 @@ void makePhaseBodyP(const MakePhaseBodyEnv& programEnv, bool vth, const Classifi
         g.successor.emplace(g.id + 1, &part.groups[i + 1]);
       else
         g.successor = after;
-      out.push_back(makeStep2(env, part.body, phase, cp.canEc, partVth, label, g));
+      out.push_back(makeStep2(env, part.body, phase, canEc, partVth, label, g));
     }
   };
   if (phase.kind == PhaseKind::MapZip) {
@@ -261,12 +271,14 @@ void makePhaseBodyP(const MakePhaseBodyEnv& programEnv, bool vth, const Classifi
 }
 
 std::pair<bool, std::vector<IRPhaseComputeProcess>> makePhaseBody(
-    const MakePhaseBodyEnv& env, const std::vector<ClassifiedPhase>& phases) {
+    const MakePhaseBodyEnv& env, const std::vector<NDPhase>& phases,
+    const std::vector<PhaseChoices>& choices) {
   if (phases.empty()) throw InternalError("a program without phases");
-  const bool vthLast = phases.back().canVH;
+  if (choices.size() != phases.size()) throw InternalError("a phase without its choices");
+  const bool vthLast = choices.back().canVH;
   std::vector<IRPhaseComputeProcess> out;
   for (size_t i = 0; i < phases.size(); ++i)
-    makePhaseBodyP(env, i + 1 == phases.size() && vthLast, phases[i], out);
+    makePhaseBodyP(env, i + 1 == phases.size() && vthLast, phases[i], choices[i].canEc, out);
   return {vthLast, std::move(out)};
 }
 

@@ -22,11 +22,13 @@ struct GroupDescriptor {
   std::optional<std::pair<int64_t, const Group*>> successor;
 };
 
-// The vote-to-halt flag of the last phase and the states of all phases, in order.
+// The vote-to-halt flag of the last phase and the states of all phases, in order; choices
+// holds the decisions of each phase.
 std::pair<bool, std::vector<IRPhaseComputeProcess>> makePhaseBody(
-    const MakePhaseBodyEnv& env, const std::vector<ClassifiedPhase>& phases);
+    const MakePhaseBodyEnv& env, const std::vector<NDPhase>& phases,
+    const std::vector<PhaseChoices>& choices);
 // The states of one phase, appended to out.
-void makePhaseBodyP(const MakePhaseBodyEnv& env, bool vth, const ClassifiedPhase& phase,
+void makePhaseBodyP(const MakePhaseBodyEnv& env, bool vth, const NDPhase& phase, bool canEc,
                     std::vector<IRPhaseComputeProcess>& out);
 // The state of one group.
 IRPhaseComputeProcess makeStep2(const MakePhaseBodyEnv& env, const DExpr& body,

@@ -1,5 +1,7 @@
 #include "normalize/extract_graph_vars.h"
 
+#include <iterator>
+
 #include "ast/access.h"
 #include "ast/error.h"
 #include "normalize/phase_functions.h"
@@ -75,17 +77,31 @@ void requireDataVertexValue(const DDefGraphVar& n, const DTypeTerm& vertexType) 
 
 }  // namespace
 
+namespace {
+
+// The phase of v defined by e, built with the vertex types known so far and v's own after
+// them.
+VCTriple buildPhase(DEnvGV& env, const DVar& v, const DTypeTerm& vertexType,
+                    const DGraphExpr& e) {
+  env.typeInfoOf.pushBack(v.name, vertexType);
+  struct PopOwn {
+    VertexTypes& types;
+    ~PopOwn() { types.popBack(); }
+  } pop{env.typeInfoOf};
+  return buildFunctions(env, getProgName(env), e, v, getTypeInfo(env), getDefs(env));
+}
+
+}  // namespace
+
 void extractGV(DEnvGV& env, const DDefGraphVar& n) {
   const DTypeTerm vertexType = getVertexType(getType(n.ann));
   requireDataVertexValue(n, vertexType);
-  TypeList types = getTypeInfo(env);
-  types.emplace_back(n.name.name, vertexType);
   if (const auto* iter = n.value.tryAs<DGIter>()) {
     addIter(env, n.name.name);
-    addClosedChain(env, n.name, iter->second, n.value, types);
+    addClosedChain(env, n.name, iter->second, n.value, vertexType);
     return;
   }
-  VCTriple triple = buildFunctions(env, getProgName(env), n.value, n.name, types, getDefs(env));
+  VCTriple triple = buildPhase(env, n.name, vertexType, n.value);
   addVarP(env, n.name, n.name.name, std::move(triple));
 }
 
@@ -102,16 +118,11 @@ void addVarP(DEnvGV& env, const DVar& v, const std::string& stay, VCTriple tripl
 }
 
 void addClosedChain(DEnvGV& env, const DVar& v, const DFun& gf, const DGraphExpr& e,
-                    const TypeList& types) {
+                    const DTypeTerm& vertexType) {
   const std::string fun = getName(gf);
   const std::optional<Chain> saved = popChain(env, fun);
   if (!saved) throw UserError("something wrong with dependency info.?");
-  const DDefGraphFun* def = nullptr;
-  for (const DGroundDef& d : getDefs(env))
-    if (const auto* x = d.tryAs<DGDefGF>(); x && getName(x->def) == fun) {
-      def = &x->def;
-      break;
-    }
+  const DDefGraphFun* def = getDefs(env).findGraphFun(fun);
   if (!def) throw InternalError("the iterated " + fun + " is no graph function");
   if (saved->empty())
     throw UserError("the graph function " + fun + " iterated by " + v.name +
@@ -123,8 +134,9 @@ void addClosedChain(DEnvGV& env, const DVar& v, const DFun& gf, const DGraphExpr
   if (env.vars.empty()) throw InternalError("addClosedChain without a chain");
   Chain& current = env.vars.front();
   if (!current.empty()) current.front().next = v.name;
-  current.insert(current.begin(), body.begin(), body.end());
-  VCTriple triple = buildFunctions(env, getProgName(env), e, v, types, getDefs(env));
+  current.insert(current.begin(), std::make_move_iterator(body.begin()),
+                 std::make_move_iterator(body.end()));
+  VCTriple triple = buildPhase(env, v, vertexType, e);
   // The body's newest phase now leads the chain, so it returns to the iteration phase.
   addVarP(env, v, firstOfBody, std::move(triple));
 }

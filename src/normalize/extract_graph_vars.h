@@ -22,9 +22,10 @@ void extractGV(DEnvGV& env, const DDefGraphVar& n);
 
 // Adds the phase of v to the current chain, after the newest phase.
 void addVarP(DEnvGV& env, const DVar& v, const std::string& stay, VCTriple triple);
-// Splices the saved chain of the graph function gf in before the iteration phase v.
+// Splices the saved chain of the graph function gf in before the iteration phase v, whose
+// vertex type is given.
 void addClosedChain(DEnvGV& env, const DVar& v, const DFun& gf, const DGraphExpr& e,
-                    const TypeList& types);
+                    const DTypeTerm& vertexType);
 // The entry with every data field of the parameter p renamed to that of v.
 PhaseEntry replaceInputGraphName(const std::string& p, const std::string& v,
                                  const PhaseEntry& entry);

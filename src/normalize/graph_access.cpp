@@ -20,7 +20,7 @@ const std::vector<std::string>& depsOf(const Ann& ann) {
 
 // A prev or curr access reads the phase being built, over a vertex of the input graph.
 DExpr readOwnPhase(const DFieldAcc& acc, const std::string& prog, const std::string& n,
-                   const TypeList& types, const DTypeTerm& vt, const DTypeTerm& et) {
+                   const VertexTypes& types, const DTypeTerm& vt, const DTypeTerm& et) {
   const auto reread = [&](const auto& table) -> DExpr {
     using Table = std::remove_cvref_t<decltype(table)>;
     auto [tableAnn, fields] = addField(n, acc.path, acc.ann, table.ann, types, prog);
@@ -34,7 +34,7 @@ DExpr readOwnPhase(const DFieldAcc& acc, const std::string& prog, const std::str
 
 // A val access reads graph variable x's value of the previous superstep.
 DExpr readPrevOf(const std::string& x, const DFieldAcc& acc, const DVal& table,
-                 const TypeList& types, const std::string& prog) {
+                 const VertexTypes& types, const std::string& prog) {
   auto [tableAnn, fields] = addField(x, acc.path, acc.ann, table.ann, types, prog);
   return DFieldAcc{DPrev{table.v, std::move(tableAnn)}, std::move(fields), acc.ann};
 }
@@ -42,8 +42,8 @@ DExpr readPrevOf(const std::string& x, const DFieldAcc& acc, const DVal& table,
 }  // namespace
 
 Rewrite sigma(const std::string& prog, const std::string& n, const std::string& g,
-              const TypeList& types, const DTypeTerm& vt, const DTypeTerm& et) {
-  return [=](const DExpr& e) {
+              const VertexTypes& types, const DTypeTerm& vt, const DTypeTerm& et) {
+  return [prog, n, g, &types, vt, et](const DExpr& e) {
     return recToFieldAcc(
         [&](const DFieldAcc& acc) -> DExpr {
           const auto* val = acc.table.tryAs<DVal>();
@@ -57,7 +57,7 @@ Rewrite sigma(const std::string& prog, const std::string& n, const std::string& 
   };
 }
 
-DExpr sigmaP(const std::string& prog, const std::string& n, const TypeList& types,
+DExpr sigmaP(const std::string& prog, const std::string& n, const VertexTypes& types,
              const DTypeTerm& /*vt*/, const DTypeTerm& /*et*/, const DExpr& e) {
   return recToFieldAcc(
       [&](const DFieldAcc& acc) -> DExpr {
@@ -70,7 +70,7 @@ DExpr sigmaP(const std::string& prog, const std::string& n, const TypeList& type
 }
 
 DExpr sigmaZ(const DGraphExpr& z, const std::string& prog, const std::string& n,
-             const TypeList& types, const DTypeTerm& vt, const DTypeTerm& et, const DExpr& e) {
+             const VertexTypes& types, const DTypeTerm& vt, const DTypeTerm& et, const DExpr& e) {
   return recToFieldAcc(
       [&](const DFieldAcc& acc) -> DExpr {
         const auto* val = acc.table.tryAs<DVal>();
@@ -118,7 +118,7 @@ DExpr recToFieldAcc(const AccessRewrite& f, const DExpr& e) {
 std::pair<Ann, std::vector<DField>> addField(const std::string& x,
                                              const std::vector<DField>& fields,
                                              const Ann& accessAnn, const Ann& tableAnn,
-                                             const TypeList& types, const std::string& prog) {
+                                             const VertexTypes& types, const std::string& prog) {
   const DTypeTerm& t = lookupType(x, types);
   const std::vector<std::string>& d = depsOf(accessAnn);
   std::vector<DField> out{DField{mkField(x), DASTData{typePair({typeDTBool(), t}), d}},
@@ -128,7 +128,7 @@ std::pair<Ann, std::vector<DField>> addField(const std::string& x,
 }
 
 DExpr addFieldZ(const DGraphExpr& z, const std::vector<DField>& fields, const Ann& accessAnn,
-                const Ann& tableAnn, const TypeList& types, const std::string& prog,
+                const Ann& tableAnn, const VertexTypes& types, const std::string& prog,
                 const DVar& vertex) {
   const auto [rest, x] = downToGVar(fields, z);
   auto [newTableAnn, newFields] = addField(x, rest, accessAnn, tableAnn, types, prog);
@@ -158,7 +158,7 @@ std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields,
   throw UserError("why " + show(z) + " to access " + show(f));
 }
 
-DExpr buildPairExpression(const DVar& vertex, const DGraphExpr& part, const TypeList& types,
+DExpr buildPairExpression(const DVar& vertex, const DGraphExpr& part, const VertexTypes& types,
                           const std::string& prog) {
   if (const auto* zip = part.tryAs<DGZip>()) {
     const DTypeTerm vt1 = getVertexType(getType(*zip->first));

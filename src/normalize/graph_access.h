@@ -16,15 +16,18 @@ namespace lumbra {
 using Rewrite = std::function<DExpr(const DExpr&)>;
 using AccessRewrite = std::function<DExpr(const DFieldAcc&)>;
 
-// The rewrite of a loop or a map over the graph variable g, for the phase n.
+// The rewrite of a loop or a map over the graph variable g, for the phase n. It reads types,
+// which must outlive it.
 Rewrite sigma(const std::string& prog, const std::string& n, const std::string& g,
-              const TypeList& types, const DTypeTerm& vt, const DTypeTerm& et);
+              const VertexTypes& types, const DTypeTerm& vt, const DTypeTerm& et);
+Rewrite sigma(const std::string& prog, const std::string& n, const std::string& g,
+              VertexTypes&& types, const DTypeTerm& vt, const DTypeTerm& et) = delete;
 // The rewrite of an "Until" condition of the phase n: val becomes curr through data_n.
-DExpr sigmaP(const std::string& prog, const std::string& n, const TypeList& types,
+DExpr sigmaP(const std::string& prog, const std::string& n, const VertexTypes& types,
              const DTypeTerm& vt, const DTypeTerm& et, const DExpr& e);
 // The rewrite of a map over the zip z, for the phase n.
 DExpr sigmaZ(const DGraphExpr& z, const std::string& prog, const std::string& n,
-             const TypeList& types, const DTypeTerm& vt, const DTypeTerm& et, const DExpr& e);
+             const VertexTypes& types, const DTypeTerm& vt, const DTypeTerm& et, const DExpr& e);
 // The rewrite applied to the body of a local definition without local definitions.
 DSmplDef applySigmaD(const Rewrite& rewrite, const DSmplDef& def);
 
@@ -35,10 +38,10 @@ DExpr recToFieldAcc(const AccessRewrite& f, const DExpr& e);
 std::pair<Ann, std::vector<DField>> addField(const std::string& x,
                                              const std::vector<DField>& fields,
                                              const Ann& accessAnn, const Ann& tableAnn,
-                                             const TypeList& types, const std::string& prog);
+                                             const VertexTypes& types, const std::string& prog);
 // A val access under the zip z that reaches a graph variable, read from the previous step.
 DExpr addFieldZ(const DGraphExpr& z, const std::vector<DField>& fields, const Ann& accessAnn,
-                const Ann& tableAnn, const TypeList& types, const std::string& prog,
+                const Ann& tableAnn, const VertexTypes& types, const std::string& prog,
                 const DVar& vertex);
 // The fields left after walking down z to a graph variable, and that variable's name.
 std::pair<std::vector<DField>, std::string> downToGVar(const std::vector<DField>& fields,
@@ -47,7 +50,7 @@ std::pair<std::vector<DField>, std::string> downToGVar(const std::vector<DField>
 std::optional<DGraphExpr> isIncompleteAccess(const std::vector<DField>& fields,
                                              const DGraphExpr& z);
 // The "Pair" value of a zip part, built from the values of its graph variables.
-DExpr buildPairExpression(const DVar& vertex, const DGraphExpr& part, const TypeList& types,
+DExpr buildPairExpression(const DVar& vertex, const DGraphExpr& part, const VertexTypes& types,
                           const std::string& prog);
 
 // Helpers on records and dependency lists for ordering a computation's definitions.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,33 @@ struct PhaseEntry {
 // Newest phase first. A deque, since every new phase goes in front.
 using Chain = std::deque<PhaseEntry>;
 
+// The program's ground definitions with an index by the name each binds first: every phase
+// looks its functions up by name, as a search from the front would find them.
+class GroundDefs {
+ public:
+  GroundDefs() = default;
+  // Implicit: a list reads as the definitions it holds. The program's list is shared.
+  GroundDefs(List<DGroundDef> defs);
+  GroundDefs(std::vector<DGroundDef> defs) : GroundDefs(List<DGroundDef>(std::move(defs))) {}
+
+  // The first definition binding the name first, or null.
+  const DGroundDef* find(const std::string& name) const;
+  // The first graph function of that name, or null.
+  const DDefGraphFun* findGraphFun(const std::string& name) const;
+
+  bool empty() const { return defs_.empty(); }
+  void clear();
+  List<DGroundDef>::const_iterator begin() const { return defs_.begin(); }
+  List<DGroundDef>::const_iterator end() const { return defs_.end(); }
+
+ private:
+  List<DGroundDef> defs_;
+  std::unordered_map<std::string, size_t> first_;
+  std::unordered_map<std::string, size_t> graphFun_;
+  // A definition binding no name ends every search that reaches it.
+  std::optional<size_t> nameless_;
+};
+
 struct DEnvGV {
   // Chains under construction, the current one first.
   std::vector<Chain> vars;
@@ -44,11 +72,11 @@ struct DEnvGV {
   // The first variable added to the program's own chain.
   std::optional<std::string> initVar;
   // The program's ground definitions, for looking up functions by name.
-  std::vector<DGroundDef> groundDefs;
+  GroundDefs groundDefs;
   // Graph over the input's vertex and edge type.
   DTypeTerm inputGraphType;
   // The vertex type of every graph variable and graph-function parameter met, newest first.
-  TypeList typeInfoOf;
+  VertexTypes typeInfoOf;
   std::string theProgName;
   // Numbers fresh names and type variables alike.
   int64_t uniqId;
@@ -67,8 +95,8 @@ void addTypeInfo(DEnvGV& env, const std::string& name, const DTypeTerm& type);
 
 inline const std::string& nameOf(const PhaseEntry& entry) { return entry.name; }
 
-inline const std::vector<DGroundDef>& getDefs(const DEnvGV& env) { return env.groundDefs; }
-inline const TypeList& getTypeInfo(const DEnvGV& env) { return env.typeInfoOf; }
+inline const GroundDefs& getDefs(const DEnvGV& env) { return env.groundDefs; }
+inline const VertexTypes& getTypeInfo(const DEnvGV& env) { return env.typeInfoOf; }
 inline const std::string& getProgName(const DEnvGV& env) { return env.theProgName; }
 inline int64_t getUid(const DEnvGV& env) { return env.uniqId; }
 inline void setUid(DEnvGV& env, int64_t uid) { env.uniqId = uid; }

@@ -1,6 +1,7 @@
 #include "normalize/normalized.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "ast/access.h"
 #include "ast/error.h"
@@ -15,9 +16,14 @@ namespace lumbra {
 
 namespace {
 
-std::pair<DRecordSpec, std::vector<int64_t>> mergedRecord(const std::string& p, const Chain& chain,
+// The program's phases, oldest first: a phase's id is its position.
+using Phases = std::vector<const PhaseEntry*>;
+// The id of the first phase of each name.
+using PhaseIds = std::unordered_map<std::string, int64_t>;
+
+std::pair<DRecordSpec, std::vector<int64_t>> mergedRecord(const std::string& p, const Phases& chain,
                                                           const std::vector<std::string>& iters);
-int64_t phaseId(const Chain& chain, const std::string& name);
+int64_t phaseId(const PhaseIds& ids, const std::string& name);
 
 }  // namespace
 
@@ -32,17 +38,28 @@ DNormalized makeNormalizedData(const NormResult& normalized) {
 
 DNormalized makeNormalizedDataFrom(const DProgramSpec& program, const DEnvGV& env) {
   if (env.vars.empty()) throw InternalError("extraction left no chain of phases");
-  const Chain chain(env.vars.front().rbegin(), env.vars.front().rend());  // oldest first
+  const Chain& newestFirst = env.vars.front();
+  const Phases chain = [&] {
+    Phases oldestFirst;
+    oldestFirst.reserve(newestFirst.size());
+    for (auto it = newestFirst.rbegin(); it != newestFirst.rend(); ++it)
+      oldestFirst.push_back(&*it);
+    return oldestFirst;
+  }();
+  PhaseIds ids;
+  ids.reserve(chain.size());
+  for (size_t i = 0; i < chain.size(); ++i) ids.emplace(chain[i]->name, static_cast<int64_t>(i));
   const std::string p = getName(program.prog.name);
 
   DNormalized out{p, {}, program.records, {}, {}, {}, {}, {}};
-  for (const std::string& iter : env.iters) out.iterPhaseIds.push_back(phaseId(chain, iter));
+  for (const std::string& iter : env.iters) out.iterPhaseIds.push_back(phaseId(ids, iter));
   out.mergedRecord = mergedRecord(p, chain, env.iters);
 
   RecordFieldTable table;
   for (const DRecordSpec& r : program.records) table.push_back(extractFields(r));
+  out.phases.reserve(chain.size());
   for (size_t i = 0; i < chain.size(); ++i) {
-    const PhaseEntry& e = chain[i];
+    const PhaseEntry& e = *chain[i];
     const OwnValuePath value{mkField(e.name), "_snd"};
     const OwnValuePath ended{mkField(e.name), "_fst"};
     out.phases.emplace_back(static_cast<int64_t>(i), e.name,
@@ -51,15 +68,16 @@ DNormalized makeNormalizedDataFrom(const DProgramSpec& program, const DEnvGV& en
                             sortWithCurr(table, ended, e.functions.judge));
   }
 
-  for (const PhaseEntry& e : chain) {
-    NTransition t{phaseId(chain, e.name), {{{}, phaseId(chain, e.stay)}}};
-    if (!e.next.empty()) t.second.push_back({{}, phaseId(chain, e.next)});
+  out.transitions.reserve(chain.size());
+  for (const PhaseEntry* e : chain) {
+    NTransition t{phaseId(ids, e->name), {{{}, phaseId(ids, e->stay)}}};
+    if (!e->next.empty()) t.second.push_back({{}, phaseId(ids, e->next)});
     out.transitions.push_back(std::move(t));
   }
 
   // Without a graph variable outside graph functions there is no phase to start in.
   if (!env.initVar) throw UserError("something wrong");
-  out.initPhases = {phaseId(chain, *env.initVar)};
+  out.initPhases = {phaseId(ids, *env.initVar)};
 
   for (const DGroundDef& d : program.prog.defs)
     if (isSmplDef(d)) out.globalDefs.push_back(d.as<DGDefSmpl>().def);
@@ -86,15 +104,15 @@ bool isSmplDef(const DGroundDef& d) { return d.is<DGDefSmpl>(); }
 
 namespace {
 
-int64_t phaseId(const Chain& chain, const std::string& name) {
-  for (size_t i = 0; i < chain.size(); ++i)
-    if (chain[i].name == name) return static_cast<int64_t>(i);
-  throw InternalError(name + " is no phase of the program");
+int64_t phaseId(const PhaseIds& ids, const std::string& name) {
+  const auto it = ids.find(name);
+  if (it == ids.end()) throw InternalError(name + " is no phase of the program");
+  return it->second;
 }
 
 // phase_p, step_p, data_x of every phase x, step_x of every iteration phase x; each data
 // field is owned by its phase.
-std::pair<DRecordSpec, std::vector<int64_t>> mergedRecord(const std::string& p, const Chain& chain,
+std::pair<DRecordSpec, std::vector<int64_t>> mergedRecord(const std::string& p, const Phases& chain,
                                                           const std::vector<std::string>& iters) {
   const Ann intAnn = DASTData{typeDTInt(), {}};
   const Ann recordAnn = DASTData{newDataType(p), {}};
@@ -107,8 +125,8 @@ std::pair<DRecordSpec, std::vector<int64_t>> mergedRecord(const std::string& p, 
   counter(fieldPhase(p));
   counter(fieldStep(p));
   for (size_t i = 0; i < chain.size(); ++i) {
-    const DTypeTerm& t = chain[i].vertexType;
-    record.fieldTypes.emplace_back(DField{mkField(chain[i].name), DASTData{t, {}}},
+    const DTypeTerm& t = chain[i]->vertexType;
+    record.fieldTypes.emplace_back(DField{mkField(chain[i]->name), DASTData{t, {}}},
                                    buildTypeAST(typePair({typeDTBool(), t})));
     owners.push_back(static_cast<int64_t>(i));
   }

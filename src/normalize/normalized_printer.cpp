@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "ast/access.h"
@@ -16,7 +18,7 @@ namespace {
 
 int64_t initialPhase(const DNormalized& n);
 const DRecordSpec& findRecord(const std::vector<DRecordSpec>& records, const std::string& name);
-Lines addSemicolon(const std::vector<Lines>& items);
+Lines addSemicolon(std::vector<Lines> items);
 Lines genFtX(const std::string& p, const std::vector<int64_t>& iters, const NPhase& phase);
 Lines genFt(const std::string& p, const std::vector<NPhase>& phases,
             const std::vector<int64_t>& iters, const std::vector<NTransition>& transitions,
@@ -59,7 +61,7 @@ Lines ppN(const DNormalized& normalized) {
   items.push_back(
       genFt(p, normalized.phases, normalized.iterPhaseIds, normalized.transitions, merged));
   items.push_back(genF0(p, initial, records, merged));
-  Lines body = indentWith("let ", addSemicolon(items));
+  Lines body = indentWith("let ", addSemicolon(std::move(items)));
   body.push_back("in lumbra f0 ft Fix g");
   const Lines indented = indent(body);
   out.insert(out.end(), indented.begin(), indented.end());
@@ -83,16 +85,17 @@ const DRecordSpec& findRecord(const std::vector<DRecordSpec>& records, const std
 }
 
 // Every item but the last ends with ";"; the items are then concatenated.
-Lines addSemicolon(const std::vector<Lines>& items) {
+Lines addSemicolon(std::vector<Lines> items) {
   if (items.empty()) throw InternalError("no definitions to separate");
   Lines out;
   for (size_t i = 0; i < items.size(); ++i) {
-    Lines item = items[i];
+    Lines& item = items[i];
     if (i + 1 < items.size()) {
       if (item.empty()) throw InternalError("an empty definition before the last");
       item.back() += ";";
     }
-    out = append(std::move(out), item);
+    out.insert(out.end(), std::make_move_iterator(item.begin()),
+               std::make_move_iterator(item.end()));
   }
   return out;
 }
@@ -228,7 +231,7 @@ Lines genFt(const std::string& p, const std::vector<NPhase>& phases,
   items.push_back(genPhase(p, phases, transitions));
   for (int64_t i : iters) items.push_back(genStepX(p, phases, i));
   Lines out{"ft v prev curr = "};
-  out = append(std::move(out), indentWith("  let ", addSemicolon(items)));
+  out = append(std::move(out), indentWith("  let ", addSemicolon(std::move(items))));
   out.push_back("  in " + genFtBody(p, phases, iters, merged));
   return out;
 }

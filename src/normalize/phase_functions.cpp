@@ -23,16 +23,16 @@ using JudgeBuilder =
 
 VCTriple buildFunctionsPregel(DEnvGV& env, const JudgeBuilder& builder, const std::string& prog,
                               const DFun& f0, const DFun& ft, const DVar& g, const DVar& v,
-                              const TypeList& types, const std::vector<DGroundDef>& defs);
+                              const VertexTypes& types, const GroundDefs& defs);
 VCTriple buildFunctionsIter(DEnvGV& env, const JudgeBuilder& builder, const std::string& prog,
                             const DFun& f0, const DFun& gf, const DVar& g, const DVar& v,
-                            const TypeList& types, const std::vector<DGroundDef>& defs);
+                            const VertexTypes& types, const GroundDefs& defs);
 VCTriple buildMapPhase(DEnvGV& env, const std::string& prog, const DFun& f, const Rewrite& sigmaOf,
-                       const DVar& v, const TypeList& types, const std::vector<DGroundDef>& defs);
+                       const DVar& v, const VertexTypes& types, const GroundDefs& defs);
 VCTriple buildZipPhase(DEnvGV& env, const std::string& prog, const DVar& g1, const DVar& g2,
-                       const DVar& v, const TypeList& types);
+                       const DVar& v, const VertexTypes& types);
 VCTriple buildCopyPhase(DEnvGV& env, const std::string& prog, const DVar& g, const DVar& v,
-                        const TypeList& types);
+                        const VertexTypes& types);
 JudgeBuilder loopJudge(const DTermination& term, const std::string& prog);
 JudgeBuilder iterationJudge(const DTermination& term);
 
@@ -54,7 +54,7 @@ bool isZipOfGraphVars(const DGraphExpr& z) {
 }  // namespace
 
 VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& e, const DVar& v,
-                        const TypeList& types, const std::vector<DGroundDef>& defs) {
+                        const VertexTypes& types, const GroundDefs& defs) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;
@@ -73,8 +73,8 @@ VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& 
       return buildMapPhase(env, prog, x->fun, sigma(prog, n, gv->var.name, types, vt, et), v, types,
                            defs);
     if (!isZipOfGraphVars(*x->input)) nestedGraphExpression(e);
-    const DGraphExpr z = *x->input;
-    const Rewrite sigmaOfZip = [=](const DExpr& body) {
+    const DGraphExpr& z = *x->input;
+    const Rewrite sigmaOfZip = [&](const DExpr& body) {
       return sigmaZ(z, prog, n, types, vt, et, body);
     };
     return buildMapPhase(env, prog, x->fun, sigmaOfZip, v, types, defs);
@@ -144,30 +144,9 @@ DExpr readPrevValue(const std::string& graphVar) {
   return expFieldAcc("prev", "v", {mkField(graphVar), "_snd"});
 }
 
-const std::string& funName(const DFun& f) {
-  if (const auto* n = f.tryAs<DFunName>()) return n->name;
-  return f.as<DBinOp>().op;
-}
-
-// Whether the definition binds the name first, as getName tells, without building the list
-// of its names: every phase looks its functions up among all ground definitions.
-bool definesFirst(const DGroundDef& d, const std::string& name) {
-  if (const auto* x = d.tryAs<DGDefVC>()) return funName(x->def.name) == name;
-  if (const auto* x = d.tryAs<DGDefVI>()) return funName(x->def.name) == name;
-  if (const auto* x = d.tryAs<DGDefGF>()) return funName(x->def.name) == name;
-  if (const auto* x = d.tryAs<DGDefGV>()) return x->def.name.name == name;
-  return getName(d) == name;
-}
-
-const DGroundDef* findGroundDef(const std::vector<DGroundDef>& defs, const std::string& name) {
-  for (const DGroundDef& d : defs)
-    if (definesFirst(d, name)) return &d;
-  return nullptr;
-}
-
 // A vertex initialisation of the program, as a computation of the same shape.
-DDefVertComp vertInitAsComp(const std::vector<DGroundDef>& defs, const DFun& f) {
-  const DGroundDef* d = findGroundDef(defs, getName(f));
+DDefVertComp vertInitAsComp(const GroundDefs& defs, const DFun& f) {
+  const DGroundDef* d = defs.find(getName(f));
   // The type checker lets a built-in such as vid or bot stand here; it has no body to run.
   if (!d || !d->is<DGDefVI>())
     throw UserError(getName(f) +
@@ -177,8 +156,8 @@ DDefVertComp vertInitAsComp(const std::vector<DGroundDef>& defs, const DFun& f) 
   return DDefVertComp{vi.name, vi.defs, vi.body, vi.ann};
 }
 
-DDefVertComp vertComp(const std::vector<DGroundDef>& defs, const DFun& f) {
-  const DGroundDef* d = findGroundDef(defs, getName(f));
+DDefVertComp vertComp(const GroundDefs& defs, const DFun& f) {
+  const DGroundDef* d = defs.find(getName(f));
   if (!d || !d->is<DGDefVC>())
     throw UserError(getName(f) +
                     " is not a step function of the program: a graph combinator needs a function "
@@ -284,7 +263,7 @@ JudgeBuilder iterationJudge(const DTermination& term) {
 
 VCTriple buildFunctionsPregel(DEnvGV& env, const JudgeBuilder& builder, const std::string& prog,
                               const DFun& f0, const DFun& ft, const DVar& g, const DVar& v,
-                              const TypeList& types, const std::vector<DGroundDef>& defs) {
+                              const VertexTypes& types, const GroundDefs& defs) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;
@@ -292,7 +271,7 @@ VCTriple buildFunctionsPregel(DEnvGV& env, const JudgeBuilder& builder, const st
   const DDefVertComp c0 = vertInitAsComp(defs, f0);
   const DDefVertComp cs = vertComp(defs, ft);
   const Rewrite sigmaOf = sigma(prog, n, g.name, types, vt, et);
-  const Rewrite condRewrite = [=](const DExpr& c) { return sigmaP(prog, n, types, vt, et, c); };
+  const Rewrite condRewrite = [&](const DExpr& c) { return sigmaP(prog, n, types, vt, et, c); };
   const TypeBindList bindings = buildJudgeVCEnv(vt, et, prog, {{n, t}}, {fieldStep(prog)});
   auto [ds, je] = builder(env, n, bindings, condRewrite);
   DDefVertComp judge = buildDefVCtyped(vt, et, t, n, {{"_judge", typeDTBool(), ds, je}}).front();
@@ -303,19 +282,19 @@ VCTriple buildFunctionsPregel(DEnvGV& env, const JudgeBuilder& builder, const st
 
 VCTriple buildFunctionsIter(DEnvGV& env, const JudgeBuilder& builder, const std::string& prog,
                             const DFun& f0, const DFun& gf, const DVar& g, const DVar& v,
-                            const TypeList& types, const std::vector<DGroundDef>& defs) {
+                            const VertexTypes& types, const GroundDefs& defs) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;
   const DTypeTerm t = lookupType(n, types);
   const DDefVertComp c0 = vertInitAsComp(defs, f0);
-  const DGroundDef* fun = findGroundDef(defs, getName(gf));
+  const DGroundDef* fun = defs.find(getName(gf));
   const DGDefGF* graphFun = fun ? fun->tryAs<DGDefGF>() : nullptr;
   const DGVar* result = graphFun ? graphFun->def.result.tryAs<DGVar>() : nullptr;
   if (!result) throw UserError("why doesn't ft has this from?");
   const std::string& r = result->var.name;
   const Rewrite sigmaOf = sigma(prog, n, g.name, types, vt, et);
-  const Rewrite condRewrite = [=](const DExpr& c) { return sigmaP(prog, n, types, vt, et, c); };
+  const Rewrite condRewrite = [&](const DExpr& c) { return sigmaP(prog, n, types, vt, et, c); };
   const TypeBindList bindings =
       buildJudgeVCEnv(vt, et, prog, {{r, lookupType(r, types)}, {n, t}}, {mkStep(n)});
   // The step copies the value of the graph function's result phase.
@@ -328,7 +307,7 @@ VCTriple buildFunctionsIter(DEnvGV& env, const JudgeBuilder& builder, const std:
 }
 
 VCTriple buildMapPhase(DEnvGV& env, const std::string& prog, const DFun& f, const Rewrite& sigmaOf,
-                       const DVar& v, const TypeList& types, const std::vector<DGroundDef>& defs) {
+                       const DVar& v, const VertexTypes& types, const GroundDefs& defs) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;
@@ -342,7 +321,7 @@ VCTriple buildMapPhase(DEnvGV& env, const std::string& prog, const DFun& f, cons
 }
 
 VCTriple buildZipPhase(DEnvGV& env, const std::string& prog, const DVar& g1, const DVar& g2,
-                       const DVar& v, const TypeList& types) {
+                       const DVar& v, const VertexTypes& types) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;
@@ -358,7 +337,7 @@ VCTriple buildZipPhase(DEnvGV& env, const std::string& prog, const DVar& g1, con
 }
 
 VCTriple buildCopyPhase(DEnvGV& env, const std::string& prog, const DVar& g, const DVar& v,
-                        const TypeList& types) {
+                        const VertexTypes& types) {
   const DTypeTerm vt = getVertexType(getInputGraphType(env));
   const DTypeTerm et = getEdgeType(getInputGraphType(env));
   const std::string& n = v.name;

@@ -13,7 +13,7 @@ namespace lumbra {
 // The triple for the graph variable v defined by e; types holds the vertex types known so
 // far with v's own appended. Draws fresh names and type variables from env.uniqId.
 VCTriple buildFunctions(DEnvGV& env, const std::string& prog, const DGraphExpr& e, const DVar& v,
-                        const TypeList& types, const std::vector<DGroundDef>& defs);
+                        const VertexTypes& types, const GroundDefs& defs);
 
 // The bindings generated expressions are typed in: a vertex computation over the merged
 // record, the given data fields (graph variable, vertex type) and step fields, "g" and the

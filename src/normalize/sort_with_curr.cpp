@@ -64,21 +64,28 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
   LazyRecordDeps result(table, names, computation.body);
   const FirstIndex first = firstIndexOf(names);
   const DepsContext ctx{first, result, path};
-  std::vector<TopoItem<DSmplDef>> items;
-  for (size_t i = 0; i < computation.defs.size(); ++i) {
-    const DSmplDef& d = computation.defs[i];
-    const Indices deps = genDeps(ctx, d);
-    items.push_back({static_cast<int64_t>(i), std::vector<int64_t>(deps.begin(), deps.end()), d});
+  const std::vector<DSmplDef>& defs = computation.defs;
+  std::vector<std::vector<int64_t>> deps;
+  deps.reserve(defs.size());
+  for (const DSmplDef& d : defs) {
+    const Indices ds = genDeps(ctx, d);
+    deps.emplace_back(ds.begin(), ds.end());
   }
-  const auto [placed, allPlaced] = topologicalSort(items);
+  const auto [order, allPlaced] = topologicalOrder(deps);
   if (!allPlaced) {
     std::string message = "circular dependency through curr!\n";
     for (const std::string& line : ppDefVertComp(computation)) message += line + "\n";
     throw UserError(message);
   }
   DDefVertComp sorted = computation;
-  sorted.defs.clear();
-  for (const auto& item : placed) sorted.defs.push_back(item.second);
+  bool unchanged = order.size() == defs.size();
+  for (size_t i = 0; unchanged && i < order.size(); ++i) unchanged = order[i] == i;
+  // An unchanged order keeps the shared list of definitions.
+  if (unchanged) return sorted;
+  std::vector<DSmplDef> placed;
+  placed.reserve(order.size());
+  for (size_t pos : order) placed.push_back(defs[pos]);
+  sorted.defs = List<DSmplDef>(std::move(placed));
   return sorted;
 }
 

@@ -1,8 +1,9 @@
 #include "passes/dependency.h"
 #include "ast/stack_guard.h"
 
-#include <unordered_set>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "ast/error.h"
@@ -48,16 +49,52 @@ const DepList& deps(const T& node) {
   throw InternalError("dependency list of a node that carries no DASTData");
 }
 
+// The lists of the parts, read in place rather than copied into a list of lists.
+using DepParts = std::vector<const DepList*>;
+
+// The concatenation of the parts without repeats, in order of first occurrence: what
+// normalizeDepsX gives. Short results are scanned, long ones go through a hash set.
+DepList unionOf(const DepParts& parts) {
+  size_t total = 0;
+  for (const DepList* p : parts) total += p->size();
+  DepList out;
+  out.reserve(total);
+  if (total <= 32) {
+    for (const DepList* p : parts)
+      for (const std::string& n : *p)
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
+    return out;
+  }
+  std::unordered_set<std::string_view> seen(total);
+  for (const DepList* p : parts)
+    for (const std::string& n : *p)
+      if (seen.insert(n).second) out.push_back(n);
+  return out;
+}
+
 // Deletes the first occurrence of each name; the lists are duplicate-free, so each name
 // disappears entirely.
-DepList without(const DepList& list, const DepList& names) {
-  std::unordered_set<std::string> pending(names.begin(), names.end());
+DepList without(DepList list, const DepList& names) {
+  if (names.empty()) return list;
   DepList out;
   out.reserve(list.size());
-  for (const std::string& n : list) {
+  if (names.size() <= 8) {
+    bool used[8] = {};
+    for (std::string& n : list) {
+      size_t k = 0;
+      while (k < names.size() && names[k] != n) ++k;
+      if (k == names.size() || used[k])
+        out.push_back(std::move(n));
+      else
+        used[k] = true;
+    }
+    return out;
+  }
+  std::unordered_set<std::string_view> pending(names.begin(), names.end());
+  for (std::string& n : list) {
     const auto it = pending.find(n);
     if (it == pending.end()) {
-      out.push_back(n);
+      out.push_back(std::move(n));
     } else {
       pending.erase(it);
     }
@@ -84,9 +121,12 @@ std::vector<T> annotateAll(DependencyWalk& walk, const TSeq& nodes) {
 }
 
 template <class TSeq, class T = typename TSeq::value_type>
-void appendDeps(std::vector<DepList>& parts, const TSeq& nodes) {
-  for (const T& n : nodes) parts.push_back(deps(n));
+void appendDeps(DepParts& parts, const TSeq& nodes) {
+  for (const T& n : nodes) parts.push_back(&deps(n));
 }
+
+// The annotation of a node rebuilt from one annotated `old`: its type kept, its list replaced.
+Ann depAnn(const Ann& old, DepList deps) { return DASTData{getType(old), std::move(deps)}; }
 
 DGroundDef liftToGD(const DSmplDef& d) { return DGDefSmpl{d, getData(d)}; }
 
@@ -124,16 +164,17 @@ DAgg DependencyWalk::depAnnotate(const DAgg& n) {
   if (n.is<DAggAnd>()) return setDep({"and"}, n);
   if (n.is<DAggOr>()) return setDep({"or"}, n);
   if (const auto* c = n.tryAs<DAggChoice>()) {
-    const DExpr d = depAnnotate(*c->defaultValue);
+    DExpr d = depAnnotate(*c->defaultValue);
     DepList list{"random"};
     list.insert(list.end(), deps(d).begin(), deps(d).end());
-    return setDep(list, DAggChoice{d, c->ann});
+    return DAggChoice{std::move(d), depAnn(c->ann, std::move(list))};
   }
   const DTupledAgg& t = n.as<DTupledAgg>();
   std::vector<DAgg> members = annotateAll(*this, t.aggs);
-  std::vector<DepList> parts;
+  DepParts parts;
   appendDeps(parts, members);
-  return setDep(normalizeDepsX(parts), DTupledAgg{std::move(members), t.ann});
+  DepList d = unionOf(parts);
+  return DTupledAgg{std::move(members), depAnn(t.ann, std::move(d))};
 }
 
 // ---- Expressions ----
@@ -141,50 +182,57 @@ DAgg DependencyWalk::depAnnotate(const DAgg& n) {
 DExpr DependencyWalk::depAnnotate(const DExpr& n) {
   checkStackDepth();
   if (const auto* x = n.tryAs<DIf>()) {
-    const DExpr c = depAnnotate(*x->cond);
-    const DExpr t = depAnnotate(*x->thenE);
-    const DExpr e = depAnnotate(*x->elseE);
-    return setDep(normalizeDepsX({deps(c), deps(t), deps(e)}), DIf{c, t, e, x->ann});
+    DExpr c = depAnnotate(*x->cond);
+    DExpr t = depAnnotate(*x->thenE);
+    DExpr e = depAnnotate(*x->elseE);
+    DepList d = unionOf({&deps(c), &deps(t), &deps(e)});
+    return DIf{std::move(c), std::move(t), std::move(e), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DTuple>()) {
     std::vector<DExpr> items = annotateAll(*this, x->items);
-    std::vector<DepList> parts;
+    DepParts parts;
     appendDeps(parts, items);
-    return setDep(normalizeDepsX(parts), DTuple{std::move(items), x->ann});
+    DepList d = unionOf(parts);
+    return DTuple{std::move(items), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DFunAp>()) {
-    const DFun f = depAnnotate(x->fun);
+    DFun f = depAnnotate(x->fun);
     std::vector<DExpr> args = annotateAll(*this, x->args);
-    std::vector<DepList> parts{deps(f)};
+    DepParts parts{&deps(f)};
     appendDeps(parts, args);
-    return setDep(normalizeDepsX(parts), DFunAp{f, std::move(args), x->ann});
+    DepList d = unionOf(parts);
+    return DFunAp{std::move(f), std::move(args), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DConsAp>()) {
-    const DConstructor c = depAnnotate(x->cons);
+    DConstructor c = depAnnotate(x->cons);
     std::vector<DExpr> args = annotateAll(*this, x->args);
-    std::vector<DepList> parts{deps(c)};
+    DepParts parts{&deps(c)};
     appendDeps(parts, args);
-    return setDep(normalizeDepsX(parts), DConsAp{c, std::move(args), x->ann});
+    DepList d = unionOf(parts);
+    return DConsAp{std::move(c), std::move(args), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DFieldAcc>()) {
-    const DTableExpr t = depAnnotate(x->table);
+    DTableExpr t = depAnnotate(x->table);
     std::vector<DField> path = annotateAll(*this, x->path);
-    std::vector<DepList> parts{deps(t)};
+    DepParts parts{&deps(t)};
     appendDeps(parts, path);
-    return setDep(normalizeDepsX(parts), DFieldAcc{t, std::move(path), x->ann});
+    DepList d = unionOf(parts);
+    return DFieldAcc{std::move(t), std::move(path), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DFieldAccE>()) {
-    const DEdge e = depAnnotate(x->edge);
+    DEdge e = depAnnotate(x->edge);
     std::vector<DField> path = annotateAll(*this, x->path);
-    std::vector<DepList> parts{deps(e)};
+    DepParts parts{&deps(e)};
     appendDeps(parts, path);
-    return setDep(normalizeDepsX(parts), DFieldAccE{e, std::move(path), x->ann});
+    DepList d = unionOf(parts);
+    return DFieldAccE{std::move(e), std::move(path), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DAggr>()) return annotateAggr(*x);
   if (n.is<DCheckTerm>()) throw InternalError("DCheckTerm is never made from source");
   if (const auto* x = n.tryAs<DVExp>()) {
-    const DVar v = depAnnotate(x->var);
-    return setDep(deps(v), DVExp{v, x->ann});
+    DVar v = depAnnotate(x->var);
+    DepList d = deps(v);
+    return DVExp{std::move(v), depAnn(x->ann, std::move(d))};
   }
   // A literal keeps its constant untouched and takes over the constant's list.
   const DCExp& c = n.as<DCExp>();
@@ -194,14 +242,14 @@ DExpr DependencyWalk::depAnnotate(const DExpr& n) {
 // An aggregation depends on its generator, its aggregator, its body and its conditions, but
 // not on the neighbour and edge names that its generator binds.
 DAggr DependencyWalk::annotateAggrParts(const DAggr& n) {
-  const DAgg a = depAnnotate(n.agg);
-  const DGen g = depAnnotate(n.gen);
-  const DExpr b = depAnnotate(*n.body);
+  DAgg a = depAnnotate(n.agg);
+  DGen g = depAnnotate(n.gen);
+  DExpr b = depAnnotate(*n.body);
   std::vector<DExpr> conds = annotateAll(*this, n.conds);
-  std::vector<DepList> parts{deps(g), deps(a), deps(b)};
+  DepParts parts{&deps(g), &deps(a), &deps(b)};
   appendDeps(parts, conds);
-  const DepList d = without(normalizeDepsX(parts), getNames(g));
-  return setDep(d, DAggr{a, b, g, std::move(conds), n.ann});
+  DepList d = without(unionOf(parts), getNames(g));
+  return DAggr{std::move(a), std::move(b), std::move(g), std::move(conds), depAnn(n.ann, std::move(d))};
 }
 
 DExpr DependencyWalk::annotateAggr(const DAggr& n) { return annotateAggrParts(n); }
@@ -211,47 +259,52 @@ DExpr DependencyWalk::annotateAggr(const DAggr& n) { return annotateAggrParts(n)
 DTermination DependencyWalk::depAnnotate(const DTermination& n) {
   if (n.is<DTermF>()) return n;
   if (const auto* t = n.tryAs<DTermI>()) {
-    const DExpr e = terminationCondition(t->count);
-    return setDep(deps(e), DTermI{e, t->ann});
+    DExpr e = terminationCondition(t->count);
+    DepList d = deps(e);
+    return DTermI{std::move(e), depAnn(t->ann, std::move(d))};
   }
   if (const auto* t = n.tryAs<DTermU>()) {
     // The predicate's graph parameter is bound by the termination itself.
-    const DExpr e = terminationCondition(t->pred);
-    return setDep(without(deps(e), {"g"}), DTermU{e, t->ann});
+    DExpr e = terminationCondition(t->pred);
+    DepList d = without(deps(e), {"g"});
+    return DTermU{std::move(e), depAnn(t->ann, std::move(d))};
   }
   throw InternalError("DTermV2H is never made from source");
 }
 
 DGraphExpr DependencyWalk::depAnnotate(const DGraphExpr& n) {
   if (const auto* x = n.tryAs<DPregel>()) {
-    const DFun f0 = depAnnotate(x->init);
-    const DFun ft = depAnnotate(x->step);
-    const DTermination t = depAnnotate(x->term);
-    const DGraphExpr in = depAnnotate(*x->input);
-    return setDep(normalizeDepsX({deps(f0), deps(ft), deps(t), deps(in)}),
-                  DPregel{f0, ft, t, in, x->ann});
+    DFun f0 = depAnnotate(x->init);
+    DFun ft = depAnnotate(x->step);
+    DTermination t = depAnnotate(x->term);
+    DGraphExpr in = depAnnotate(*x->input);
+    DepList d = unionOf({&deps(f0), &deps(ft), &deps(t), &deps(in)});
+    return DPregel{std::move(f0), std::move(ft), std::move(t), std::move(in), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DGMap>()) {
-    const DFun f = depAnnotate(x->fun);
-    const DGraphExpr in = depAnnotate(*x->input);
-    return setDep(normalizeDepsX({deps(f), deps(in)}), DGMap{f, in, x->ann});
+    DFun f = depAnnotate(x->fun);
+    DGraphExpr in = depAnnotate(*x->input);
+    DepList d = unionOf({&deps(f), &deps(in)});
+    return DGMap{std::move(f), std::move(in), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DGZip>()) {
-    const DGraphExpr g1 = depAnnotate(*x->first);
-    const DGraphExpr g2 = depAnnotate(*x->second);
-    return setDep(normalizeDepsX({deps(g1), deps(g2)}), DGZip{g1, g2, x->ann});
+    DGraphExpr g1 = depAnnotate(*x->first);
+    DGraphExpr g2 = depAnnotate(*x->second);
+    DepList d = unionOf({&deps(g1), &deps(g2)});
+    return DGZip{std::move(g1), std::move(g2), depAnn(x->ann, std::move(d))};
   }
   if (const auto* x = n.tryAs<DGIter>()) {
-    const DFun f1 = depAnnotate(x->first);
-    const DFun f2 = depAnnotate(x->second);
-    const DTermination t = depAnnotate(x->term);
-    const DGraphExpr in = depAnnotate(*x->input);
-    return setDep(normalizeDepsX({deps(f1), deps(f2), deps(t), deps(in)}),
-                  DGIter{f1, f2, t, in, x->ann});
+    DFun f1 = depAnnotate(x->first);
+    DFun f2 = depAnnotate(x->second);
+    DTermination t = depAnnotate(x->term);
+    DGraphExpr in = depAnnotate(*x->input);
+    DepList d = unionOf({&deps(f1), &deps(f2), &deps(t), &deps(in)});
+    return DGIter{std::move(f1), std::move(f2), std::move(t), std::move(in), depAnn(x->ann, std::move(d))};
   }
   const DGVar& x = n.as<DGVar>();
-  const DVar v = depAnnotate(x.var);
-  return setDep(deps(v), DGVar{v, x.ann});
+  DVar v = depAnnotate(x.var);
+  DepList d = deps(v);
+  return DGVar{std::move(v), depAnn(x.ann, std::move(d))};
 }
 
 // ---- Definitions ----
@@ -270,10 +323,10 @@ DependencyWalk::LetResult DependencyWalk::depAnnotateLet(const std::vector<DSmpl
   if (place)
     for (DSmplDef& lifted : popLifted()) out.push_back(std::move(lifted));
 
-  std::vector<DepList> parts;
+  DepParts parts;
   appendDeps(parts, out);
-  parts.push_back(deps(b));
-  DepList d = without(without(normalizeDepsX(parts), boundBy(out)), bound);
+  parts.push_back(&deps(b));
+  DepList d = without(without(unionOf(parts), boundBy(out)), bound);
   return {std::move(out), std::move(b), std::move(d)};
 }
 
@@ -284,65 +337,70 @@ DSmplDef DependencyWalk::depAnnotate(const DSmplDef& n) {
   if (const auto* f = n.tryAs<DDefFun>()) {
     requireFlat(f->defs);
     LetResult r = depAnnotateLet(f->defs, f->body, namesOf(f->params), false);
-    return setDep(r.deps, DDefFun{setDep(r.deps, f->name), f->params, std::move(r.defs),
-                                  std::move(r.body), f->ann});
+    DFun name = setDep(r.deps, f->name);
+    return DDefFun{std::move(name), f->params, std::move(r.defs), std::move(r.body),
+                   depAnn(f->ann, std::move(r.deps))};
   }
   if (const auto* v = n.tryAs<DDefVar>()) {
     requireFlat(v->defs);
     LetResult r = depAnnotateLet(v->defs, v->body, {}, false);
-    return setDep(r.deps, DDefVar{setDep(r.deps, v->name), std::move(r.defs), std::move(r.body),
-                                  v->ann});
+    DVar name = setDep(r.deps, v->name);
+    return DDefVar{std::move(name), std::move(r.defs), std::move(r.body),
+                   depAnn(v->ann, std::move(r.deps))};
   }
   const DDefTuple& t = n.as<DDefTuple>();
   requireFlat(t.defs);
   LetResult r = depAnnotateLet(t.defs, t.body, namesOf(t.names), false);
   std::vector<DVar> names;
   for (const DVar& v : t.names) names.push_back(setDep(r.deps, v));
-  return setDep(r.deps, DDefTuple{std::move(names), std::move(r.defs), std::move(r.body), t.ann});
+  return DDefTuple{std::move(names), std::move(r.defs), std::move(r.body),
+                   depAnn(t.ann, std::move(r.deps))};
 }
 
 DDefVertInit DependencyWalk::depAnnotate(const DDefVertInit& n) {
   LetResult r = depAnnotateLet(n.defs, n.body, {"v"}, true);
-  return setDep(r.deps, DDefVertInit{setDep(r.deps, n.name), std::move(r.defs), std::move(r.body),
-                                     n.ann});
+  DFun name = setDep(r.deps, n.name);
+  return DDefVertInit{std::move(name), std::move(r.defs), std::move(r.body),
+                      depAnn(n.ann, std::move(r.deps))};
 }
 
 DDefVertComp DependencyWalk::depAnnotate(const DDefVertComp& n) {
   LetResult r = depAnnotateLet(n.defs, n.body, {"v", "prev", "curr"}, true);
-  return setDep(r.deps, DDefVertComp{setDep(r.deps, n.name), std::move(r.defs), std::move(r.body),
-                                     n.ann});
+  DFun name = setDep(r.deps, n.name);
+  return DDefVertComp{std::move(name), std::move(r.defs), std::move(r.body),
+                      depAnn(n.ann, std::move(r.deps))};
 }
 
 DDefGraphVar DependencyWalk::depAnnotate(const DDefGraphVar& n) {
-  const DGraphExpr e = depAnnotate(n.value);
-  const DVar v = setDep(deps(e), n.name);
-  return setDep(deps(v), DDefGraphVar{v, e, n.ann});
+  DGraphExpr e = depAnnotate(n.value);
+  DVar v = setDep(deps(e), n.name);
+  DepList d = deps(v);
+  return DDefGraphVar{std::move(v), std::move(e), depAnn(n.ann, std::move(d))};
 }
 
 DepList DependencyWalk::graphFunDeps(const DDefGraphFun& annotated) {
-  std::vector<DepList> parts{deps(annotated.result)};
+  DepParts parts{&deps(annotated.result)};
   appendDeps(parts, annotated.gvars);
   DepList bound{annotated.param.name};
   const DepList gvarNames = boundBy(annotated.gvars);
   bound.insert(bound.end(), gvarNames.begin(), gvarNames.end());
-  return without(normalizeDepsX(parts), bound);
+  return without(unionOf(parts), bound);
 }
 
 DDefGraphFun DependencyWalk::depAnnotate(const DDefGraphFun& n) {
-  DDefGraphFun out = n;
-  out.gvars = annotateAll(*this, n.gvars);
-  out.result = depAnnotate(n.result);
-  const DepList d = graphFunDeps(out);
-  out.name = setDep(d, n.name);
-  return setDep(deps(out.name), out);
+  DDefGraphFun out{n.name, n.param, annotateAll(*this, n.gvars), depAnnotate(n.result), n.ann};
+  out.name = setDep(graphFunDeps(out), n.name);
+  dataRef(out) = depAnn(n.ann, deps(out.name));
+  return out;
 }
 
 DGroundDef DependencyWalk::depAnnotate(const DGroundDef& n) {
   return std::visit(
       [&](const auto& g) -> DGroundDef {
-        auto out = g;
-        out.def = depAnnotate(g.def);
-        return setDep(deps(out.def), out);
+        using G = std::decay_t<decltype(g)>;
+        auto def = depAnnotate(g.def);
+        DepList d = deps(def);
+        return G{std::move(def), depAnn(g.ann, std::move(d))};
       },
       n.v);
 }
@@ -359,13 +417,14 @@ DProg DependencyWalk::depAnnotate(const DProg& n) {
   DGraphExpr result = depAnnotate(n.result);
   for (const DSmplDef& lifted : popLifted()) defs.push_back(liftToGD(lifted));
 
-  std::vector<DepList> parts;
+  DepParts parts;
   appendDeps(parts, defs);
-  parts.push_back(deps(result));
+  parts.push_back(&deps(result));
   DepList bound = boundBy(defs);
   bound.push_back("g");
-  const DepList d = without(normalizeDepsX(parts), bound);
-  return setDep(d, DProg{setDep(d, n.name), std::move(defs), std::move(result), n.ann});
+  const DepList d = without(unionOf(parts), bound);
+  DFun name = setDep(d, n.name);
+  return DProg{std::move(name), std::move(defs), std::move(result), depAnn(n.ann, d)};
 }
 
 DProgramSpec DependencyWalk::depAnnotate(const DProgramSpec& n) {

@@ -25,8 +25,8 @@ inline DepList normalizeDepsX(const std::vector<DepList>& lists) {
 
 // The node with its annotation's depOf replaced and its typeOf kept.
 template <class T>
-T setDep(const DepList& deps, const T& node) {
-  return setData(Ann(DASTData{getType(node), deps}), node);
+T setDep(DepList deps, const T& node) {
+  return setData(Ann(DASTData{getType(node), std::move(deps)}), node);
 }
 
 }  // namespace lumbra

@@ -1,6 +1,7 @@
 #include "passes/inlining.h"
 #include "ast/stack_guard.h"
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -314,12 +315,6 @@ DSmplDef refreshName(State& st, const DSmplDef& d) {
 DExpr inlineExpr(State& st, const DExpr& e);
 DSmplDef inlineSmpl(State& st, const DSmplDef& d);
 
-std::vector<DExpr> inlineAll(State& st, const std::vector<DExpr>& es) {
-  std::vector<DExpr> out;
-  for (const DExpr& x : es) out.push_back(inlineExpr(st, x));
-  return out;
-}
-
 // The definitions made for parameters are placed outside the aggregation the call stands in,
 // where the aggregation's own variables are not bound.
 void checkArgumentsOutsideAggregation(const State& st, const std::string& fun,
@@ -338,7 +333,7 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
   const auto* named = f.tryAs<DFunName>();
   const VisibleFun* found = named ? lookupFun(st, named->name) : nullptr;
   if (!found) return DFunAp{f, std::move(args), a};
-  const DDefFun fun = found->def;
+  const DDefFun& fun = found->def;  // the visible functions stay as they are while it is copied
   const CallSite site{named->name, describeWhere(st)};
   st.copied += found->size;
   if (st.copied > kMaxInlinedNodes)
@@ -384,35 +379,79 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
   return mapData(applyToTypes(s), replaceNames(site, m1, m2, fun.body));
 }
 
-DExpr inlineExpr(State& st, const DExpr& e) {
+// The walk over expressions returns nothing for an expression that comes out as it went in
+// (no call in it is inlined), so that unchanged subtrees are shared, not rebuilt.
+std::optional<DExpr> inlineChanged(State& st, const DExpr& e);
+
+Box<DExpr> pick(const Box<DExpr>& old, std::optional<DExpr> changed) {
+  return changed ? Box<DExpr>(std::move(*changed)) : old;
+}
+
+std::optional<std::vector<DExpr>> inlineAllChanged(State& st, const List<DExpr>& es) {
+  std::optional<std::vector<DExpr>> out;
+  for (size_t k = 0; k < es.size(); ++k) {
+    std::optional<DExpr> x = inlineChanged(st, es[k]);
+    if (x && !out) {
+      out.emplace();
+      out->reserve(es.size());
+      out->insert(out->end(), es.begin(), es.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (out) out->push_back(x ? std::move(*x) : es[k]);
+  }
+  return out;
+}
+
+std::optional<DExpr> inlineChanged(State& st, const DExpr& e) {
   checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
-    DExpr c = inlineExpr(st, *x->cond);
-    DExpr t = inlineExpr(st, *x->thenE);
-    DExpr f = inlineExpr(st, *x->elseE);
-    return DIf{std::move(c), std::move(t), std::move(f), x->ann};
+    std::optional<DExpr> c = inlineChanged(st, *x->cond);
+    std::optional<DExpr> t = inlineChanged(st, *x->thenE);
+    std::optional<DExpr> f = inlineChanged(st, *x->elseE);
+    if (!c && !t && !f) return std::nullopt;
+    return DIf{pick(x->cond, std::move(c)), pick(x->thenE, std::move(t)),
+               pick(x->elseE, std::move(f)), x->ann};
   }
-  if (const auto* x = e.tryAs<DTuple>()) return DTuple{inlineAll(st, x->items), x->ann};
-  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, inlineAll(st, x->args), x->ann};
-  if (const auto* x = e.tryAs<DFunAp>()) return instantiation(st, x->fun, inlineAll(st, x->args), x->ann);
+  if (const auto* x = e.tryAs<DTuple>()) {
+    std::optional<std::vector<DExpr>> items = inlineAllChanged(st, x->items);
+    if (!items) return std::nullopt;
+    return DTuple{std::move(*items), x->ann};
+  }
+  if (const auto* x = e.tryAs<DConsAp>()) {
+    std::optional<std::vector<DExpr>> args = inlineAllChanged(st, x->args);
+    if (!args) return std::nullopt;
+    return DConsAp{x->cons, std::move(*args), x->ann};
+  }
+  if (const auto* x = e.tryAs<DFunAp>()) {
+    std::optional<std::vector<DExpr>> args = inlineAllChanged(st, x->args);
+    const auto* named = x->fun.tryAs<DFunName>();
+    if (!args && !(named && lookupFun(st, named->name))) return std::nullopt;
+    return instantiation(st, x->fun, args ? std::move(*args) : x->args.vec(), x->ann);
+  }
   if (const auto* x = e.tryAs<DAggr>()) {
     requireConstantDefault(x->agg);
     const size_t mark = st.aggBound.size();
     for (std::string& n : getNames(x->gen)) st.aggBound.push_back(std::move(n));
-    DExpr body = inlineExpr(st, *x->body);
-    std::vector<DExpr> conds = inlineAll(st, x->conds);
+    std::optional<DExpr> body = inlineChanged(st, *x->body);
+    std::optional<std::vector<DExpr>> conds = inlineAllChanged(st, x->conds);
     st.aggBound.resize(mark);
-    return DAggr{x->agg, std::move(body), x->gen, std::move(conds), x->ann};
+    if (!body && !conds) return std::nullopt;
+    return DAggr{x->agg, pick(x->body, std::move(body)), x->gen,
+                 conds ? List<DExpr>(std::move(*conds)) : x->conds, x->ann};
   }
   if (const auto* x = e.tryAs<DVExp>()) {
     // Only calls are replaced; a function used as a value would outlive its definition.
     if (lookupFun(st, x->var.name))
       throw UserError("user function " + x->var.name + " is used as a value in " + describeWhere(st) +
                       "; only calls of user functions can be inlined");
-    return e;
+    return std::nullopt;
   }
-  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return std::nullopt;
   throw InternalError("DCheckTerm is never made from source");
+}
+
+DExpr inlineExpr(State& st, const DExpr& e) {
+  std::optional<DExpr> changed = inlineChanged(st, e);
+  return changed ? std::move(*changed) : e;
 }
 
 // Processes the local definitions and the body; the non-function definitions, and everything

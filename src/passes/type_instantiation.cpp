@@ -126,11 +126,11 @@ const DGroundDef* lookupAt(int pos, const DTypeTerm& type, const Instances& inst
   return nullptr;
 }
 
-void addNewBind(State& st, const std::string& name, const DGroundDef& instance) {
+void addNewBind(State& st, const std::string& name, DGroundDef instance) {
   const auto found = lookupBind(st, name);
   if (!found) throw InternalError("type instantiation: no entry for " + name);
   Instances& instances = st.bds[found->first].instances;
-  instances.insert(instances.begin(), {getType(instance), instance});
+  instances.insert(instances.begin(), {getType(instance), std::move(instance)});
 }
 
 std::string getNewName(State& st, const std::string& x) {
@@ -139,24 +139,25 @@ std::string getNewName(State& st, const std::string& x) {
   return name;
 }
 
-std::vector<DSmplDef> makeDefs(const std::vector<Entry>& entries) {
+// Both take the entries of a closed scope, so the instances are moved out, not copied.
+std::vector<DSmplDef> makeDefs(std::vector<Entry> entries) {
   std::vector<DSmplDef> out;
-  for (const Entry& e : entries)
-    for (const auto& [t, inst] : e.instances) {
-      const auto* s = inst.tryAs<DGDefSmpl>();
+  for (Entry& e : entries)
+    for (auto& [t, inst] : e.instances) {
+      auto* s = std::get_if<DGDefSmpl>(&inst.v);
       if (!s) throw InternalError("type instantiation: a local instance is not a simple definition");
-      out.push_back(s->def);
+      out.push_back(std::move(s->def));
     }
   return out;
 }
 
-std::vector<DDefGraphVar> makeDefsGV(const std::vector<Entry>& entries) {
+std::vector<DDefGraphVar> makeDefsGV(std::vector<Entry> entries) {
   std::vector<DDefGraphVar> out;
-  for (const Entry& e : entries)
-    for (const auto& [t, inst] : e.instances) {
-      const auto* v = inst.tryAs<DGDefGV>();
+  for (Entry& e : entries)
+    for (auto& [t, inst] : e.instances) {
+      auto* v = std::get_if<DGDefGV>(&inst.v);
       if (!v) throw InternalError("type instantiation: a graph-variable instance is not one");
-      out.push_back(v->def);
+      out.push_back(std::move(v->def));
     }
   return out;
 }
@@ -335,9 +336,11 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
   const auto found = lookupBind(st, name);
   if (!found) return name;
   const auto [index, pos] = *found;
-  const DTypeTerm U = getType(a);
-  const DGroundDef def = st.bds[index].def;
-  const Instances before = st.bds[index].instances;
+  const DTypeTerm& U = getType(a);
+  // Read in place: the entry moves only once instGround opens scopes of its own, and every
+  // path below that calls it reads the entry no more after that.
+  const DGroundDef& def = st.bds[index].def;
+  const Instances& before = st.bds[index].instances;
 
   if (def.is<DGDefGF>()) {
     const DGroundDef copy = refreshNames(st, def);
@@ -345,13 +348,15 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
     if (const auto* failure = std::get_if<std::string>(&updated))
       throw UserError(*failure + "\nerror during unifying " + show(copy) + " and " + show(U) +
                       "\nv=" + showText(name) + "\na=" + show(a));
-    const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-    addNewBind(st, name, inst);
-    return getName(inst);
+    DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+    std::string instName = getName(inst);
+    addNewBind(st, name, std::move(inst));
+    return instName;
   }
   if (const DGroundDef* inst = lookupAt(pos, U, before)) return nameAt(*inst, pos);
   if (typeAt(pos, getType(def)) == U) {
-    addNewBind(st, name, instGround(st, def));
+    const DGroundDef own = def;
+    addNewBind(st, name, instGround(st, own));
     return name;
   }
   const DGroundDef copy = refreshNames(st, def);
@@ -360,9 +365,10 @@ std::string instantiation(State& st, const std::string& name, const Ann& a) {
     throw UserError(*failure + "\nerror during unifying2 " + show(copy) + " and " + show(U) +
                     "\nv=" + showText(name) + "\na=" + show(a) + "\nins=" + show(before) +
                     "\npos=" + std::to_string(pos));
-  const DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-  addNewBind(st, name, inst);
-  return nameAt(inst, pos);
+  DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+  std::string instName = nameAt(inst, pos);
+  addNewBind(st, name, std::move(inst));
+  return instName;
 }
 
 DVar instVar(State& st, const DVar& v) { return DVar{instantiation(st, v.name, v.ann), v.ann}; }
@@ -374,34 +380,86 @@ DFun instFun(State& st, const DFun& f) {
   return DBinOp{instantiation(st, op.op, op.ann), op.ann};
 }
 
-std::vector<DExpr> instAll(State& st, const std::vector<DExpr>& es) {
-  std::vector<DExpr> out;
-  for (const DExpr& x : es) out.push_back(instExpr(st, x));
+// The walk over expressions returns nothing for an expression that comes out as it went in
+// (no reference in it takes another name), so that unchanged subtrees are shared, not rebuilt.
+std::optional<DExpr> instChanged(State& st, const DExpr& e);
+
+Box<DExpr> pick(const Box<DExpr>& old, std::optional<DExpr> changed) {
+  return changed ? Box<DExpr>(std::move(*changed)) : old;
+}
+
+std::optional<List<DExpr>> instAllChanged(State& st, const List<DExpr>& es) {
+  std::optional<std::vector<DExpr>> out;
+  for (size_t k = 0; k < es.size(); ++k) {
+    std::optional<DExpr> x = instChanged(st, es[k]);
+    if (x && !out) {
+      out.emplace();
+      out->reserve(es.size());
+      out->insert(out->end(), es.begin(), es.begin() + static_cast<std::ptrdiff_t>(k));
+    }
+    if (out) out->push_back(x ? std::move(*x) : es[k]);
+  }
+  if (!out) return std::nullopt;
+  return List<DExpr>(std::move(*out));
+}
+
+const std::string& funName(const DFun& f) {
+  if (const auto* named = f.tryAs<DFunName>()) return named->name;
+  return f.as<DBinOp>().op;
+}
+
+std::optional<DFun> instFunChanged(State& st, const DFun& f) {
+  DFun out = instFun(st, f);
+  if (funName(out) == funName(f)) return std::nullopt;
   return out;
 }
 
-DExpr instExpr(State& st, const DExpr& e) {
+std::optional<DExpr> instChanged(State& st, const DExpr& e) {
   checkStackDepth();
   if (const auto* x = e.tryAs<DIf>()) {
-    DExpr c = instExpr(st, *x->cond);
-    DExpr t = instExpr(st, *x->thenE);
-    DExpr f = instExpr(st, *x->elseE);
-    return DIf{std::move(c), std::move(t), std::move(f), x->ann};
+    std::optional<DExpr> c = instChanged(st, *x->cond);
+    std::optional<DExpr> t = instChanged(st, *x->thenE);
+    std::optional<DExpr> f = instChanged(st, *x->elseE);
+    if (!c && !t && !f) return std::nullopt;
+    return DIf{pick(x->cond, std::move(c)), pick(x->thenE, std::move(t)),
+               pick(x->elseE, std::move(f)), x->ann};
   }
-  if (const auto* x = e.tryAs<DTuple>()) return DTuple{instAll(st, x->items), x->ann};
+  if (const auto* x = e.tryAs<DTuple>()) {
+    std::optional<List<DExpr>> items = instAllChanged(st, x->items);
+    if (!items) return std::nullopt;
+    return DTuple{std::move(*items), x->ann};
+  }
   if (const auto* x = e.tryAs<DFunAp>()) {
-    DFun f = instFun(st, x->fun);
-    return DFunAp{std::move(f), instAll(st, x->args), x->ann};
+    std::optional<DFun> f = instFunChanged(st, x->fun);
+    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
+    if (!f && !args) return std::nullopt;
+    return DFunAp{f ? std::move(*f) : x->fun, args ? std::move(*args) : x->args, x->ann};
   }
-  if (const auto* x = e.tryAs<DConsAp>()) return DConsAp{x->cons, instAll(st, x->args), x->ann};
+  if (const auto* x = e.tryAs<DConsAp>()) {
+    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
+    if (!args) return std::nullopt;
+    return DConsAp{x->cons, std::move(*args), x->ann};
+  }
   if (const auto* x = e.tryAs<DAggr>()) {
     requireConstantDefault(x->agg);
-    DExpr body = instExpr(st, *x->body);
-    return DAggr{x->agg, std::move(body), x->gen, instAll(st, x->conds), x->ann};
+    std::optional<DExpr> body = instChanged(st, *x->body);
+    std::optional<List<DExpr>> conds = instAllChanged(st, x->conds);
+    if (!body && !conds) return std::nullopt;
+    return DAggr{x->agg, pick(x->body, std::move(body)), x->gen, conds ? std::move(*conds) : x->conds,
+                 x->ann};
   }
-  if (const auto* x = e.tryAs<DVExp>()) return DVExp{instVar(st, x->var), x->ann};
-  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return e;
+  if (const auto* x = e.tryAs<DVExp>()) {
+    std::string name = instantiation(st, x->var.name, x->var.ann);
+    if (name == x->var.name) return std::nullopt;
+    return DVExp{DVar{std::move(name), x->var.ann}, x->ann};
+  }
+  if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return std::nullopt;
   throw InternalError("DCheckTerm is never made from source");
+}
+
+DExpr instExpr(State& st, const DExpr& e) {
+  std::optional<DExpr> changed = instChanged(st, e);
+  return changed ? std::move(*changed) : e;
 }
 
 DTermination instTerm(State& st, const DTermination& t) {
@@ -472,8 +530,8 @@ std::pair<DProg, int64_t> instantiateProgram(const DProg& prog, int64_t counter)
   addBindsByDefs(st, prog.defs);
   DGraphExpr result = instGraph(st, prog.result);
   std::vector<DGroundDef> defs;
-  for (const Entry& e : popBinds(st))
-    for (const auto& [t, inst] : e.instances) defs.push_back(inst);
+  for (Entry& e : popBinds(st))
+    for (auto& [t, inst] : e.instances) defs.push_back(std::move(inst));
   return {DProg{prog.name, std::move(defs), std::move(result), prog.ann}, st.i};
 }
 

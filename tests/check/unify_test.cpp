@@ -72,6 +72,29 @@ TEST(Unify, LaterEquationsAndLaterParametersAreSolvedFirst) {
             substOf({{"t0", kInt}, {"t1", tv("t0")}}));
 }
 
+// An equation sees the variables bound so far through their terms, and through the terms of
+// variables those terms name that were bound after them.
+TEST(Unify, EquationsSeeTheSolutionSoFar) {
+  const DTypeTerm kIntFn = typeFunction({kInt, kInt});
+  EXPECT_EQ(unifyP({{tv("t3"), tv("t4")}, {tv("t4"), typeFunction({tv("t5"), tv("t5")})}, {tv("t5"), kInt}})
+                .subst,
+            substOf({{"t3", kIntFn}, {"t4", kIntFn}, {"t5", kInt}}));
+  EXPECT_EQ(unifyP({{tv("t0"), typeFunction({kInt, tv("t2")})},
+                    {tv("t1"), kInt},
+                    {tv("t0"), typeFunction({tv("t1"), tv("t1")})}})
+                .subst,
+            substOf({{"t2", kInt}, {"t1", kInt}, {"t0", typeFunction({tv("t1"), tv("t1")})}}));
+
+  const UnifyResult circular = unifyP({{tv("t0"), typeFunction({tv("t1"), kInt})}, {tv("t1"), tv("t0")}});
+  EXPECT_EQ(circular.failure,
+            "not unifiable: circularity; DTypeVar \"t0\" in DTypeTerm \"->\" [DTypeVar \"t0\",DTypeTerm "
+            "\"Int\" []]");
+  EXPECT_EQ(circular.subst, Subst{});
+  EXPECT_EQ(unifyP({{typeFunction({tv("t5"), kBool}), typeTuple({kInt})}, {tv("t5"), kInt}}).failure,
+            "not unifiable: head symbol conflict; DTypeTerm \"->\" [DTypeTerm \"Int\" [],DTypeTerm "
+            "\"Bool\" []] != DTypeTerm \"(,)\" [DTypeTerm \"Int\" []]");
+}
+
 TEST(Unify, ApplyStartsWithTheLastPair) {
   EXPECT_EQ(apply(substOf({{"a", tv("b")}, {"b", kInt}}), tv("a")), tv("b"));
   EXPECT_EQ(apply(substOf({{"b", kInt}, {"a", tv("b")}}), tv("a")), kInt);

@@ -17,7 +17,7 @@ using namespace lumbra::normtest;
 
 const DTypeTerm kVt = solid("VI");
 const DTypeTerm kEt = solid("E");
-const TypeList kTypes{
+const VertexTypes kTypes{
     {"n", solid("N")}, {"h", solid("H")}, {"a", solid("A")}, {"b", solid("B")}, {"c", solid("C")}};
 
 DGraphExpr zip(DGraphExpr x, DGraphExpr y) {
@@ -179,7 +179,7 @@ TEST(GraphAccess, Failures) {
     }
     return "no error";
   };
-  const TypeList only{{"n", solid("N")}};
+  const VertexTypes only{{"n", solid("N")}};
   EXPECT_EQ(message([&] { sigma("main", "n", "h", only, kVt, kEt)(access("val", "u", {"f"})); }),
             "why? h is not found in [(\"n\",DTypeTerm \"N\" [])]");
   EXPECT_EQ(message([&] { sigmaZ(kZipAB, "main", "q", only, kVt, kEt, access("prev", "u", {})); }),
