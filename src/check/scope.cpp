@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -83,9 +85,10 @@ Binding getNewNameP(DepState& s, bool keep, const std::string& name, int64_t dep
 
 // Binds the names together in a new scope entry; returns its depth and the new names.
 std::pair<int64_t, Names> addNamesP(DepState& s, bool keep, const Names& names) {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (std::find(names.begin() + i + 1, names.end(), names[i]) != names.end())
-      throw UserError("multiple definitions in " + show(names));
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(names.size());
+  for (const std::string& name : names)
+    if (!seen.insert(name).second) throw UserError("multiple definitions in " + show(names));
   const int64_t depth = getEnvDepth(s) + 1;
   Deps binds;
   for (const std::string& name : names) binds.push_back(getNewNameP(s, keep, name, depth));

@@ -55,11 +55,6 @@ void pushScope(TypeState& st, const TypeBindList& binds, bool refreshable) {
 
 }  // namespace
 
-void BindingStack::push_back(TypeBinding b) {
-  items_.insert(items_.begin(), std::move(b));
-  reindex();
-}
-
 void BindingStack::pushNewest(TypeBinding b) {
   const size_t pos = items_.size();
   byName_[b.name].push_back(pos);
@@ -85,15 +80,6 @@ const TypeBinding* BindingStack::find(const std::string& name, size_t skip) cons
   const auto below = std::lower_bound(positions.begin(), positions.end(), limit);
   if (below == positions.begin()) return nullptr;
   return &items_[*std::prev(below)];
-}
-
-void BindingStack::reindex() {
-  byName_.clear();
-  rigid_.clear();
-  for (size_t pos = 0; pos < items_.size(); ++pos) {
-    byName_[items_[pos].name].push_back(pos);
-    if (!items_[pos].refreshable) rigid_.push_back(pos);
-  }
 }
 
 DTypeTerm checkDefined(TypeState& st, const std::string& name) {

@@ -37,8 +37,6 @@ class BindingStack {
   size_t size() const { return items_.size(); }
   bool empty() const { return items_.empty(); }
   const TypeBinding& front() const { return items_.back(); }
-  // Adds a binding behind all others, as the oldest; for building the first environment.
-  void push_back(TypeBinding b);
   // Adds a binding in front of all others, as the newest.
   void pushNewest(TypeBinding b);
   // Removes the newest binding.
@@ -57,7 +55,6 @@ class BindingStack {
   bool operator==(const BindingStack& o) const { return items_ == o.items_; }
 
  private:
-  void reindex();
   std::vector<TypeBinding> items_;  // oldest first
   std::unordered_map<std::string, std::vector<size_t>> byName_;  // positions, ascending
   std::vector<size_t> rigid_;  // positions of the non-refreshable bindings, ascending

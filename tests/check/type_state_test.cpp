@@ -13,7 +13,9 @@ const DTypeTerm kInt = typeDTInt();
 
 TypeState builtIns(int64_t counter) {
   TypeState st;
-  for (const auto& b : initEnv()) st.bindings.push_back(setRefreshable(b));
+  // The first built-in is seen first, so it goes in last.
+  const auto& env = initEnv();
+  for (auto b = env.rbegin(); b != env.rend(); ++b) st.bindings.pushNewest(setRefreshable(*b));
   st.counter = counter;
   return st;
 }
