@@ -194,6 +194,7 @@ def main(argv):
                     name = "%s_%d.lmb" % (series, n)
                     with open(os.path.join(work, name), "w") as f:
                         f.write(make(n))
+                    output_bytes(work, wanted)  # what earlier runs left behind
                     status, wall, cpu, peak, error = best_of([lumbra] + args + [name], work,
                                                              RUNS_PER_SIZE)
                     written = output_bytes(work, wanted)
@@ -206,9 +207,12 @@ def main(argv):
                         continue
                     text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
                                                                  "status %d" % status)
-                    exp = exponent(previous[0], previous[1], n, cpu) if previous else ""
+                    # A failed run wrote nothing and is no point of the curve.
+                    ok = status == 0 and previous is not None
+                    exp = exponent(previous[0], previous[1], n, cpu) if ok else ""
                     against = (exponent(previous[2], previous[1], written, cpu)
-                               if previous and written != previous[2] else "")
+                               if ok and written > 0 and previous[2] > 0 and
+                               written != previous[2] else "")
                     lines.append("| %d | %s | %s | %.2f | %.2f | %.1f | %.0f | %s | %s |" % (
                         n, label, text, wall, cpu, peak / 1024, written / 1024, exp, against))
                     if status != 0:

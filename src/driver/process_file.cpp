@@ -118,6 +118,12 @@ void processFile(const Option& options, const std::string& fileName, const Input
     const std::vector<SolverResult> results = solverResultsOf(run, options);
     for (const auto& [name, text] : outputOf(run.program(), level, options, results))
       writeOutputFile(name, text, inputs);
+    // Nothing reads a program again once its output is written; freeing it keeps the heap,
+    // and so every later allocation, independent of the number of programs before it.
+    run.typed.reset();
+    run.steps.reset();
+    run.commElim.reset();
+    run.voteHalt.reset();
   }
 }
 
