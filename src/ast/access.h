@@ -1,7 +1,9 @@
 #pragma once
 // Uniform access to annotations and to the names a node binds.
 #include <deque>
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -197,6 +199,32 @@ Ann withType(const DTypeTerm& type, const Ann& ann);
 template <class T>
 T setType(const DTypeTerm& type, const T& node) {
   return setData(withType(type, getData(node)), node);
+}
+
+// Walks that share what they leave unchanged return nothing for such a node. These put
+// such results together: the elements of a sequence, with every element `f` leaves
+// unchanged kept as it is, or nothing when it leaves them all (the elements before the
+// first changed one are copied only once one changes); and a child, rebuilt or kept.
+template <class Seq, class F>
+auto changedElements(const Seq& v, F&& f)
+    -> std::optional<std::vector<typename decltype(f(v[0]))::value_type>> {
+  using T = typename decltype(f(v[0]))::value_type;
+  std::optional<std::vector<T>> out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    std::optional<T> x = f(v[i]);
+    if (x && !out) {
+      out.emplace();
+      out->reserve(v.size());
+      out->insert(out->end(), v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    if (out) out->push_back(x ? std::move(*x) : v[i]);
+  }
+  return out;
+}
+
+template <class T>
+Box<T> changedOr(const Box<T>& old, std::optional<T> changed) {
+  return changed ? Box<T>(std::move(*changed)) : old;
 }
 
 }  // namespace lumbra

@@ -89,20 +89,9 @@ std::optional<Box<T>> retyped(const SubstApplier& s, const Box<T>& b) {
   return Box<T>(std::move(*out));
 }
 
-// The elements before the first changed one are copied only once one changes.
 template <class T>
 std::optional<std::vector<T>> retyped(const SubstApplier& s, const std::vector<T>& v) {
-  std::optional<std::vector<T>> out;
-  for (size_t i = 0; i < v.size(); ++i) {
-    std::optional<T> x = retyped(s, v[i]);
-    if (x && !out) {
-      out.emplace();
-      out->reserve(v.size());
-      out->assign(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    if (out) out->push_back(x ? std::move(*x) : v[i]);
-  }
-  return out;
+  return changedElements(v, [&](const T& x) { return retyped(s, x); });
 }
 
 template <class T>

@@ -383,22 +383,8 @@ DExpr instantiation(State& st, const DFun& f, std::vector<DExpr> args, const Ann
 // (no call in it is inlined), so that unchanged subtrees are shared, not rebuilt.
 std::optional<DExpr> inlineChanged(State& st, const DExpr& e);
 
-Box<DExpr> pick(const Box<DExpr>& old, std::optional<DExpr> changed) {
-  return changed ? Box<DExpr>(std::move(*changed)) : old;
-}
-
 std::optional<std::vector<DExpr>> inlineAllChanged(State& st, const List<DExpr>& es) {
-  std::optional<std::vector<DExpr>> out;
-  for (size_t k = 0; k < es.size(); ++k) {
-    std::optional<DExpr> x = inlineChanged(st, es[k]);
-    if (x && !out) {
-      out.emplace();
-      out->reserve(es.size());
-      out->insert(out->end(), es.begin(), es.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    if (out) out->push_back(x ? std::move(*x) : es[k]);
-  }
-  return out;
+  return changedElements(es, [&](const DExpr& e) { return inlineChanged(st, e); });
 }
 
 std::optional<DExpr> inlineChanged(State& st, const DExpr& e) {
@@ -408,8 +394,8 @@ std::optional<DExpr> inlineChanged(State& st, const DExpr& e) {
     std::optional<DExpr> t = inlineChanged(st, *x->thenE);
     std::optional<DExpr> f = inlineChanged(st, *x->elseE);
     if (!c && !t && !f) return std::nullopt;
-    return DIf{pick(x->cond, std::move(c)), pick(x->thenE, std::move(t)),
-               pick(x->elseE, std::move(f)), x->ann};
+    return DIf{changedOr(x->cond, std::move(c)), changedOr(x->thenE, std::move(t)),
+               changedOr(x->elseE, std::move(f)), x->ann};
   }
   if (const auto* x = e.tryAs<DTuple>()) {
     std::optional<std::vector<DExpr>> items = inlineAllChanged(st, x->items);
@@ -435,7 +421,7 @@ std::optional<DExpr> inlineChanged(State& st, const DExpr& e) {
     std::optional<std::vector<DExpr>> conds = inlineAllChanged(st, x->conds);
     st.aggBound.resize(mark);
     if (!body && !conds) return std::nullopt;
-    return DAggr{x->agg, pick(x->body, std::move(body)), x->gen,
+    return DAggr{x->agg, changedOr(x->body, std::move(body)), x->gen,
                  conds ? List<DExpr>(std::move(*conds)) : x->conds, x->ann};
   }
   if (const auto* x = e.tryAs<DVExp>()) {

@@ -384,21 +384,9 @@ DFun instFun(State& st, const DFun& f) {
 // (no reference in it takes another name), so that unchanged subtrees are shared, not rebuilt.
 std::optional<DExpr> instChanged(State& st, const DExpr& e);
 
-Box<DExpr> pick(const Box<DExpr>& old, std::optional<DExpr> changed) {
-  return changed ? Box<DExpr>(std::move(*changed)) : old;
-}
-
 std::optional<List<DExpr>> instAllChanged(State& st, const List<DExpr>& es) {
-  std::optional<std::vector<DExpr>> out;
-  for (size_t k = 0; k < es.size(); ++k) {
-    std::optional<DExpr> x = instChanged(st, es[k]);
-    if (x && !out) {
-      out.emplace();
-      out->reserve(es.size());
-      out->insert(out->end(), es.begin(), es.begin() + static_cast<std::ptrdiff_t>(k));
-    }
-    if (out) out->push_back(x ? std::move(*x) : es[k]);
-  }
+  std::optional<std::vector<DExpr>> out =
+      changedElements(es, [&](const DExpr& e) { return instChanged(st, e); });
   if (!out) return std::nullopt;
   return List<DExpr>(std::move(*out));
 }
@@ -421,8 +409,8 @@ std::optional<DExpr> instChanged(State& st, const DExpr& e) {
     std::optional<DExpr> t = instChanged(st, *x->thenE);
     std::optional<DExpr> f = instChanged(st, *x->elseE);
     if (!c && !t && !f) return std::nullopt;
-    return DIf{pick(x->cond, std::move(c)), pick(x->thenE, std::move(t)),
-               pick(x->elseE, std::move(f)), x->ann};
+    return DIf{changedOr(x->cond, std::move(c)), changedOr(x->thenE, std::move(t)),
+               changedOr(x->elseE, std::move(f)), x->ann};
   }
   if (const auto* x = e.tryAs<DTuple>()) {
     std::optional<List<DExpr>> items = instAllChanged(st, x->items);
@@ -445,7 +433,7 @@ std::optional<DExpr> instChanged(State& st, const DExpr& e) {
     std::optional<DExpr> body = instChanged(st, *x->body);
     std::optional<List<DExpr>> conds = instAllChanged(st, x->conds);
     if (!body && !conds) return std::nullopt;
-    return DAggr{x->agg, pick(x->body, std::move(body)), x->gen, conds ? std::move(*conds) : x->conds,
+    return DAggr{x->agg, changedOr(x->body, std::move(body)), x->gen, conds ? std::move(*conds) : x->conds,
                  x->ann};
   }
   if (const auto* x = e.tryAs<DVExp>()) {
