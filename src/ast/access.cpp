@@ -148,7 +148,7 @@ const DTypeTerm& getType(const Ann& ann) {
 
 Ann withType(const DTypeTerm& type, const Ann& ann) {
   const auto* d = std::get_if<DASTData>(&ann.v);
-  return DASTData{type, d ? d->depOf : std::vector<std::string>{}};
+  return DASTData{type, d ? d->depOf : List<std::string>{}};
 }
 
 }  // namespace lumbra

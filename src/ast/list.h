@@ -1,7 +1,9 @@
 #pragma once
 // An immutable, shared list of child nodes. Copying a node copies a pointer, never the
 // children; a change to a list made from a copy (push_back, element assignment) first
-// detaches it, so no other tree sees the change. It reads like a const std::vector.
+// detaches it, so no other tree sees the change. It reads like a const std::vector. The
+// empty list holds nothing at all, so that leaves (types without parameters, nodes without
+// dependencies) cost no allocation.
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -16,27 +18,27 @@ class List {
   using const_iterator = typename std::vector<T>::const_iterator;
   using iterator = typename std::vector<T>::iterator;
 
-  List() : p_(makeEmpty()) {}
-  List(std::vector<T> items) : p_(std::make_shared<std::vector<T>>(std::move(items))) {}  // NOLINT
-  List(std::initializer_list<T> items) : p_(std::make_shared<std::vector<T>>(items)) {}
+  List() = default;
+  List(std::vector<T> items) : p_(made(std::move(items))) {}  // NOLINT
+  List(std::initializer_list<T> items) : p_(made(std::vector<T>(items))) {}
   template <class It>
-  List(It first, It last) : p_(std::make_shared<std::vector<T>>(first, last)) {}
+  List(It first, It last) : p_(made(std::vector<T>(first, last))) {}
 
-  operator const std::vector<T>&() const { return *p_; }  // NOLINT: reads as a vector
-  const std::vector<T>& vec() const { return *p_; }
+  operator const std::vector<T>&() const { return vec(); }  // NOLINT: reads as a vector
+  const std::vector<T>& vec() const { return p_ ? *p_ : kEmpty; }
 
-  size_t size() const { return p_->size(); }
-  bool empty() const { return p_->empty(); }
-  const T& operator[](size_t i) const { return (*p_)[i]; }
-  const T& at(size_t i) const { return p_->at(i); }
-  const T& front() const { return p_->front(); }
-  const T& back() const { return p_->back(); }
-  const_iterator begin() const { return p_->cbegin(); }
-  const_iterator end() const { return p_->cend(); }
-  const_iterator cbegin() const { return p_->cbegin(); }
-  const_iterator cend() const { return p_->cend(); }
-  auto rbegin() const { return p_->crbegin(); }
-  auto rend() const { return p_->crend(); }
+  size_t size() const { return vec().size(); }
+  bool empty() const { return vec().empty(); }
+  const T& operator[](size_t i) const { return vec()[i]; }
+  const T& at(size_t i) const { return vec().at(i); }
+  const T& front() const { return vec().front(); }
+  const T& back() const { return vec().back(); }
+  const_iterator begin() const { return vec().cbegin(); }
+  const_iterator end() const { return vec().cend(); }
+  const_iterator cbegin() const { return vec().cbegin(); }
+  const_iterator cend() const { return vec().cend(); }
+  auto rbegin() const { return vec().crbegin(); }
+  auto rend() const { return vec().crend(); }
 
   // Changes detach the list from every other node that shares it.
   T& operator[](size_t i) { return own()[i]; }
@@ -58,16 +60,23 @@ class List {
     return own().erase(std::forward<A>(a)...);
   }
   void pop_back() { own().pop_back(); }
-  void clear() { p_ = makeEmpty(); }
+  void clear() { p_.reset(); }
   void reserve(size_t n) { own().reserve(n); }
 
-  friend bool operator==(const List& a, const List& b) { return *a.p_ == *b.p_; }
-  friend bool operator==(const List& a, const std::vector<T>& b) { return *a.p_ == b; }
+  friend bool operator==(const List& a, const List& b) { return a.p_ == b.p_ || a.vec() == b.vec(); }
+  friend bool operator==(const List& a, const std::vector<T>& b) { return a.vec() == b; }
 
  private:
-  static std::shared_ptr<std::vector<T>> makeEmpty() { return std::make_shared<std::vector<T>>(); }
+  static inline const std::vector<T> kEmpty{};
+  static std::shared_ptr<std::vector<T>> made(std::vector<T> items) {
+    if (items.empty()) return nullptr;
+    return std::make_shared<std::vector<T>>(std::move(items));
+  }
   std::vector<T>& own() {
-    if (p_.use_count() > 1) p_ = std::make_shared<std::vector<T>>(*p_);
+    if (!p_)
+      p_ = std::make_shared<std::vector<T>>();
+    else if (p_.use_count() > 1)
+      p_ = std::make_shared<std::vector<T>>(*p_);
     return *p_;
   }
   std::shared_ptr<std::vector<T>> p_;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ast/list.h"
 #include "ast/node.h"
 
 namespace lumbra {
@@ -20,7 +21,7 @@ struct DTypeVar {
 // The type constructor applied to its parameters; printed as "DTypeTerm".
 struct DTypeCon {
   std::string name;
-  std::vector<DTypeTerm> params;
+  List<DTypeTerm> params;  // shared: copying a type copies no parameters
   LUMBRA_NODE_NAMED(DTypeCon, "DTypeTerm", name, params)
 };
 
@@ -31,7 +32,7 @@ struct DTypeTerm {
 // The annotation of every node from normalization on: its type and the names it depends on.
 struct DASTData {
   DTypeTerm typeOf;
-  std::vector<std::string> depOf;
+  List<std::string> depOf;  // shared between the nodes a pass leaves with the same names
   static constexpr std::string_view kName = "DASTData";
   static constexpr const char* kFieldNames[] = {"typeOf", "depOf"};
   auto fields() const { return std::tie(typeOf, depOf); }
