@@ -16,6 +16,7 @@
 
 #if !defined(__SANITIZE_ADDRESS__)
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -142,6 +143,17 @@ void release(void* p) noexcept {
   b->next = c.free[index];
   c.free[index] = b;
 }
+
+// Before the compiler starts its worker thread: the first segment is mapped here, and malloc
+// keeps what it frees, because a mapping given back while two threads exist costs a
+// cross-processor interrupt each time.
+const bool prepared = [] {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  std::lock_guard<std::mutex> hold(chunkLock);
+  if (segmentNext == nullptr && (segmentNext = mapSegment()) != nullptr)
+    segmentEnd = segmentNext + kSegment;
+  return true;
+}();
 
 }  // namespace
 
