@@ -5,9 +5,10 @@
 // empty list holds nothing at all, so that leaves (types without parameters, nodes without
 // dependencies) cost no allocation.
 #include <initializer_list>
-#include <memory>
 #include <utility>
 #include <vector>
+
+#include "ast/counted.h"
 
 namespace lumbra {
 
@@ -68,18 +69,19 @@ class List {
 
  private:
   static inline const std::vector<T> kEmpty{};
-  static std::shared_ptr<std::vector<T>> made(std::vector<T> items) {
-    if (items.empty()) return nullptr;
-    return std::make_shared<std::vector<T>>(std::move(items));
+  using Items = Counted<std::vector<T>>;
+  static Items made(std::vector<T> items) {
+    if (items.empty()) return Items();
+    return Items::make(std::move(items));
   }
   std::vector<T>& own() {
     if (!p_)
-      p_ = std::make_shared<std::vector<T>>();
-    else if (p_.use_count() > 1)
-      p_ = std::make_shared<std::vector<T>>(*p_);
+      p_ = Items::make();
+    else if (p_.useCount() > 1)
+      p_ = Items::make(*p_);
     return *p_;
   }
-  std::shared_ptr<std::vector<T>> p_;
+  Items p_;
 };
 
 }  // namespace lumbra
