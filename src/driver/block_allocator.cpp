@@ -101,12 +101,9 @@ char* takeChunk() {
   return chunk;
 }
 
-void* takeSmall(std::size_t index) {
+// A block cut from the chunk of its size, or from a new chunk; nullptr when none is left.
+[[gnu::noinline]] void* cutSmall(std::size_t index) {
   Cache& c = cache;
-  if (FreeBlock* b = c.free[index]) {
-    c.free[index] = b->next;
-    return b;
-  }
   const std::size_t size = (index + 1) * kGrain;
   if (static_cast<std::size_t>(c.end[index] - c.next[index]) < size) {
     char* chunk = takeChunk();
@@ -120,14 +117,27 @@ void* takeSmall(std::size_t index) {
   return p;
 }
 
-void* allocate(std::size_t n) {
+[[gnu::noinline]] void* allocateSlowly(std::size_t n) {
   for (;;) {
-    void* p = n - 1 < kLargest ? takeSmall((n - 1) / kGrain) : std::malloc(n == 0 ? 1 : n);
+    void* p = n - 1 < kLargest ? cutSmall((n - 1) / kGrain) : std::malloc(n == 0 ? 1 : n);
     if (p != nullptr) return p;
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
     handler();
   }
+}
+
+// The common case, a block of a size freed before, takes a few instructions.
+inline void* allocate(std::size_t n) {
+  if (n - 1 < kLargest) {
+    const std::size_t index = (n - 1) / kGrain;
+    Cache& c = cache;
+    if (FreeBlock* b = c.free[index]) {
+      c.free[index] = b->next;
+      return b;
+    }
+  }
+  return allocateSlowly(n);
 }
 
 void release(void* p) noexcept {
