@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ast/error.h"
+#include "ast/show.h"
 
 namespace lumbra {
 
@@ -155,6 +156,14 @@ std::pair<std::string, int64_t> genNewName(int64_t counter, const std::string& b
   char hex[32];
   std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(counter));
   return {base + "_X" + hex, counter + 1};
+}
+
+}  // namespace lumbra
+
+namespace lumbra {
+
+void showTo(std::string& out, const DTypeTerm& t, int prec) {
+  std::visit([&](const auto& alt) { showTo(out, alt, prec); }, t.alternatives());
 }
 
 }  // namespace lumbra

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "ast/counted.h"
 #include "ast/list.h"
 #include "ast/node.h"
 
@@ -25,9 +26,27 @@ struct DTypeCon {
   LUMBRA_NODE_NAMED(DTypeCon, "DTypeTerm", name, params)
 };
 
+// A type term is immutable and shared: type checking copies types all the time, and a copy
+// is the copy of one pointer. It reads like a sum type (is, as, tryAs, alternatives).
 struct DTypeTerm {
-  LUMBRA_SUM(DTypeTerm, DTypeVar, DTypeCon)
+  using V = std::variant<DTypeVar, DTypeCon>;
+  template <class T>
+    requires(isAlternativeOf<std::remove_cvref_t<T>, V>)
+  DTypeTerm(T&& x) : p_(Counted<const V>::make(std::forward<T>(x))) {}  // NOLINT: implicit by design
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(*p_); }
+  template <class T>
+  const T& as() const { return std::get<T>(*p_); }
+  template <class T>
+  const T* tryAs() const { return std::get_if<T>(&*p_); }
+  const V& alternatives() const { return *p_; }
+  bool operator==(const DTypeTerm& o) const { return p_ == o.p_ || *p_ == *o.p_; }
+
+ private:
+  Counted<const V> p_;
 };
+
+void showTo(std::string& out, const DTypeTerm& t, int prec);
 
 // The annotation of every node from normalization on: its type and the names it depends on.
 struct DASTData {
