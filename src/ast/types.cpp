@@ -1,6 +1,6 @@
 #include "ast/types.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "ast/error.h"
 #include "ast/show.h"
@@ -154,13 +154,12 @@ const std::vector<std::pair<std::string, TypeScheme>>& initEnv() {
 
 std::pair<std::string, int64_t> genNewName(int64_t counter, const std::string& base) {
   char hex[32];
-  std::snprintf(hex, sizeof hex, "%llx", static_cast<unsigned long long>(counter));
-  return {base + "_X" + hex, counter + 1};
+  const auto end = std::to_chars(hex, hex + sizeof hex, counter, 16).ptr;
+  std::string name = base;
+  name += "_X";
+  name.append(hex, end);
+  return {std::move(name), counter + 1};
 }
-
-}  // namespace lumbra
-
-namespace lumbra {
 
 void showTo(std::string& out, const DTypeTerm& t, int prec) {
   std::visit([&](const auto& alt) { showTo(out, alt, prec); }, t.alternatives());

@@ -1,6 +1,7 @@
 #include "check/type_state.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <iterator>
 #include <tuple>
@@ -118,10 +119,10 @@ std::vector<DTypeTerm> lookupTypesOutside(const TypeState& st, size_t inner,
 }
 
 DTypeTerm getNewTypeName(TypeState& st) {
-  char hex[32];
-  std::snprintf(hex, sizeof hex, "t%llx", static_cast<unsigned long long>(st.counter));
+  char name[32] = "t";
+  const auto end = std::to_chars(name + 1, name + sizeof name, st.counter, 16).ptr;
   ++st.counter;
-  return typeVar(hex);
+  return typeVar(std::string(name, end));
 }
 
 void addConstraint(TypeState& st, const DTypeTerm& a, const DTypeTerm& b) {
