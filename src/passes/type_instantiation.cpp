@@ -314,7 +314,8 @@ DGroundDef refreshNames(State& st, const DGroundDef& g) {
 
 // The definition with its type at the position unified with the reference's type and the
 // solution applied to every annotation in it; or the solver's failure text.
-std::variant<DGroundDef, std::string> unifyUpdate(const DGroundDef& def, int pos, const DTypeTerm& type) {
+[[gnu::noinline]] std::variant<DGroundDef, std::string> unifyUpdate(const DGroundDef& def, int pos,
+                                                                  const DTypeTerm& type) {
   const UnifyResult solved = unifyP({{typeAt(pos, getType(def)), type}});
   if (!solved.ok()) return *solved.failure;
   return mapData(applyToTypes(solved.subst), def);
@@ -330,45 +331,59 @@ std::string nameAt(const DGroundDef& def, int pos) {
   return getNames(def).at(static_cast<size_t>(pos < 0 ? 0 : pos));
 }
 
+// The paths below recurse once per definition in a chain, so each keeps its frame to what it
+// needs: the other paths and the error messages are functions of their own.
+[[noreturn, gnu::noinline, gnu::cold]] void unifyFailed(const std::string& failure, const char* what,
+                                                      const DGroundDef& copy, const DTypeTerm& U,
+                                                      const std::string& name, const Ann& a,
+                                                      const std::string& more) {
+  throw UserError(failure + "\n" + what + " " + show(copy) + " and " + show(U) + "\nv=" +
+                  showText(name) + "\na=" + show(a) + more);
+}
+
+// A copy of the definition with fresh names, unified with the type of the reference, made
+// into an instance of its own; returns the name at `pos` of it, or a graph function's name.
+[[gnu::noinline]] std::string freshInstance(State& st, const std::string& name, const Ann& a,
+                                            const DGroundDef& def, bool graphFun, int pos,
+                                            const Instances& before) {
+  const DTypeTerm& U = getType(a);
+  const DGroundDef copy = refreshNames(st, def);
+  auto updated = unifyUpdate(copy, pos, U);
+  if (const auto* failure = std::get_if<std::string>(&updated)) {
+    if (graphFun) unifyFailed(*failure, "error during unifying", copy, U, name, a, "");
+    unifyFailed(*failure, "error during unifying2", copy, U, name, a,
+                "\nins=" + show(before) + "\npos=" + std::to_string(pos));
+  }
+  DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
+  std::string instName = graphFun ? getName(inst) : nameAt(inst, pos);
+  addNewBind(st, name, std::move(inst));
+  return instName;
+}
+
+// The definition itself, instantiated at its own type.
+[[gnu::noinline]] void ownInstance(State& st, const std::string& name, const DGroundDef& def) {
+  const DGroundDef own = def;
+  addNewBind(st, name, instGround(st, own));
+}
+
 // The name that a reference to `name` annotated with `a` takes.
 std::string instantiation(State& st, const std::string& name, const Ann& a) {
   checkStackDepth();
   const auto found = lookupBind(st, name);
   if (!found) return name;
   const auto [index, pos] = *found;
-  const DTypeTerm& U = getType(a);
   // Read in place: the entry moves only once instGround opens scopes of its own, and every
   // path below that calls it reads the entry no more after that.
   const DGroundDef& def = st.bds[index].def;
   const Instances& before = st.bds[index].instances;
-
-  if (def.is<DGDefGF>()) {
-    const DGroundDef copy = refreshNames(st, def);
-    auto updated = unifyUpdate(copy, -1, U);
-    if (const auto* failure = std::get_if<std::string>(&updated))
-      throw UserError(*failure + "\nerror during unifying " + show(copy) + " and " + show(U) +
-                      "\nv=" + showText(name) + "\na=" + show(a));
-    DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-    std::string instName = getName(inst);
-    addNewBind(st, name, std::move(inst));
-    return instName;
-  }
+  if (def.is<DGDefGF>()) return freshInstance(st, name, a, def, true, -1, before);
+  const DTypeTerm& U = getType(a);
   if (const DGroundDef* inst = lookupAt(pos, U, before)) return nameAt(*inst, pos);
   if (typeAt(pos, getType(def)) == U) {
-    const DGroundDef own = def;
-    addNewBind(st, name, instGround(st, own));
+    ownInstance(st, name, def);
     return name;
   }
-  const DGroundDef copy = refreshNames(st, def);
-  auto updated = unifyUpdate(copy, pos, U);
-  if (const auto* failure = std::get_if<std::string>(&updated))
-    throw UserError(*failure + "\nerror during unifying2 " + show(copy) + " and " + show(U) +
-                    "\nv=" + showText(name) + "\na=" + show(a) + "\nins=" + show(before) +
-                    "\npos=" + std::to_string(pos));
-  DGroundDef inst = instGround(st, std::get<DGroundDef>(updated));
-  std::string instName = nameAt(inst, pos);
-  addNewBind(st, name, std::move(inst));
-  return instName;
+  return freshInstance(st, name, a, def, false, pos, before);
 }
 
 DVar instVar(State& st, const DVar& v) { return DVar{instantiation(st, v.name, v.ann), v.ann}; }
@@ -402,45 +417,57 @@ std::optional<DFun> instFunChanged(State& st, const DFun& f) {
   return out;
 }
 
+[[gnu::noinline]] std::optional<DExpr> instIf(State& st, const DIf& x) {
+  std::optional<DExpr> c = instChanged(st, *x.cond);
+  std::optional<DExpr> t = instChanged(st, *x.thenE);
+  std::optional<DExpr> f = instChanged(st, *x.elseE);
+  if (!c && !t && !f) return std::nullopt;
+  return DIf{changedOr(x.cond, std::move(c)), changedOr(x.thenE, std::move(t)),
+             changedOr(x.elseE, std::move(f)), x.ann};
+}
+
+[[gnu::noinline]] std::optional<DExpr> instTuple(State& st, const DTuple& x) {
+  std::optional<List<DExpr>> items = instAllChanged(st, x.items);
+  if (!items) return std::nullopt;
+  return DTuple{std::move(*items), x.ann};
+}
+
+[[gnu::noinline]] std::optional<DExpr> instFunAp(State& st, const DFunAp& x) {
+  std::optional<DFun> f = instFunChanged(st, x.fun);
+  std::optional<List<DExpr>> args = instAllChanged(st, x.args);
+  if (!f && !args) return std::nullopt;
+  return DFunAp{f ? std::move(*f) : x.fun, args ? std::move(*args) : x.args, x.ann};
+}
+
+[[gnu::noinline]] std::optional<DExpr> instConsAp(State& st, const DConsAp& x) {
+  std::optional<List<DExpr>> args = instAllChanged(st, x.args);
+  if (!args) return std::nullopt;
+  return DConsAp{x.cons, std::move(*args), x.ann};
+}
+
+[[gnu::noinline]] std::optional<DExpr> instAggr(State& st, const DAggr& x) {
+  requireConstantDefault(x.agg);
+  std::optional<DExpr> body = instChanged(st, *x.body);
+  std::optional<List<DExpr>> conds = instAllChanged(st, x.conds);
+  if (!body && !conds) return std::nullopt;
+  return DAggr{x.agg, changedOr(x.body, std::move(body)), x.gen, conds ? std::move(*conds) : x.conds,
+               x.ann};
+}
+
+[[gnu::noinline]] std::optional<DExpr> instVExp(State& st, const DVExp& x) {
+  std::string name = instantiation(st, x.var.name, x.var.ann);
+  if (name == x.var.name) return std::nullopt;
+  return DVExp{DVar{std::move(name), x.var.ann}, x.ann};
+}
+
 std::optional<DExpr> instChanged(State& st, const DExpr& e) {
   checkStackDepth();
-  if (const auto* x = e.tryAs<DIf>()) {
-    std::optional<DExpr> c = instChanged(st, *x->cond);
-    std::optional<DExpr> t = instChanged(st, *x->thenE);
-    std::optional<DExpr> f = instChanged(st, *x->elseE);
-    if (!c && !t && !f) return std::nullopt;
-    return DIf{changedOr(x->cond, std::move(c)), changedOr(x->thenE, std::move(t)),
-               changedOr(x->elseE, std::move(f)), x->ann};
-  }
-  if (const auto* x = e.tryAs<DTuple>()) {
-    std::optional<List<DExpr>> items = instAllChanged(st, x->items);
-    if (!items) return std::nullopt;
-    return DTuple{std::move(*items), x->ann};
-  }
-  if (const auto* x = e.tryAs<DFunAp>()) {
-    std::optional<DFun> f = instFunChanged(st, x->fun);
-    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
-    if (!f && !args) return std::nullopt;
-    return DFunAp{f ? std::move(*f) : x->fun, args ? std::move(*args) : x->args, x->ann};
-  }
-  if (const auto* x = e.tryAs<DConsAp>()) {
-    std::optional<List<DExpr>> args = instAllChanged(st, x->args);
-    if (!args) return std::nullopt;
-    return DConsAp{x->cons, std::move(*args), x->ann};
-  }
-  if (const auto* x = e.tryAs<DAggr>()) {
-    requireConstantDefault(x->agg);
-    std::optional<DExpr> body = instChanged(st, *x->body);
-    std::optional<List<DExpr>> conds = instAllChanged(st, x->conds);
-    if (!body && !conds) return std::nullopt;
-    return DAggr{x->agg, changedOr(x->body, std::move(body)), x->gen, conds ? std::move(*conds) : x->conds,
-                 x->ann};
-  }
-  if (const auto* x = e.tryAs<DVExp>()) {
-    std::string name = instantiation(st, x->var.name, x->var.ann);
-    if (name == x->var.name) return std::nullopt;
-    return DVExp{DVar{std::move(name), x->var.ann}, x->ann};
-  }
+  if (const auto* x = e.tryAs<DIf>()) return instIf(st, *x);
+  if (const auto* x = e.tryAs<DTuple>()) return instTuple(st, *x);
+  if (const auto* x = e.tryAs<DFunAp>()) return instFunAp(st, *x);
+  if (const auto* x = e.tryAs<DConsAp>()) return instConsAp(st, *x);
+  if (const auto* x = e.tryAs<DAggr>()) return instAggr(st, *x);
+  if (const auto* x = e.tryAs<DVExp>()) return instVExp(st, *x);
   if (e.is<DFieldAcc>() || e.is<DFieldAccE>() || e.is<DCExp>()) return std::nullopt;
   throw InternalError("DCheckTerm is never made from source");
 }
@@ -502,14 +529,28 @@ DDefGraphFun instGraphFun(State& st, DDefGraphFun d) {
   return d;
 }
 
-DGroundDef instGround(State& st, const DGroundDef& g) {
-  if (const auto* x = g.tryAs<DGDefVC>()) return DGDefVC{instLocals(st, x->def), x->ann};
-  if (const auto* x = g.tryAs<DGDefVI>()) return DGDefVI{instLocals(st, x->def), x->ann};
-  if (const auto* x = g.tryAs<DGDefSmpl>()) return DGDefSmpl{instSmpl(st, x->def), x->ann};
-  if (const auto* x = g.tryAs<DGDefGV>())
-    return DGDefGV{DDefGraphVar{x->def.name, instGraph(st, x->def.value), x->def.ann}, x->ann};
-  const DGDefGF& gf = g.as<DGDefGF>();
+[[gnu::noinline]] DGroundDef instVC(State& st, const DGDefVC& x) {
+  return DGDefVC{instLocals(st, x.def), x.ann};
+}
+[[gnu::noinline]] DGroundDef instVI(State& st, const DGDefVI& x) {
+  return DGDefVI{instLocals(st, x.def), x.ann};
+}
+[[gnu::noinline]] DGroundDef instGroundSmpl(State& st, const DGDefSmpl& x) {
+  return DGDefSmpl{instSmpl(st, x.def), x.ann};
+}
+[[gnu::noinline]] DGroundDef instGV(State& st, const DGDefGV& x) {
+  return DGDefGV{DDefGraphVar{x.def.name, instGraph(st, x.def.value), x.def.ann}, x.ann};
+}
+[[gnu::noinline]] DGroundDef instGF(State& st, const DGDefGF& gf) {
   return DGDefGF{instGraphFun(st, gf.def), gf.ann};
+}
+
+DGroundDef instGround(State& st, const DGroundDef& g) {
+  if (const auto* x = g.tryAs<DGDefVC>()) return instVC(st, *x);
+  if (const auto* x = g.tryAs<DGDefVI>()) return instVI(st, *x);
+  if (const auto* x = g.tryAs<DGDefSmpl>()) return instGroundSmpl(st, *x);
+  if (const auto* x = g.tryAs<DGDefGV>()) return instGV(st, *x);
+  return instGF(st, g.as<DGDefGF>());
 }
 
 std::pair<DProg, int64_t> instantiateProgram(const DProg& prog, int64_t counter) {
