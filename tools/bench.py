@@ -4,9 +4,11 @@
   bench.py LUMBRA [OUTPUT.md]
 
 Times the examples against the process-start floor (/bin/true) in the same run, then the
-scaling series of tools/gen_big.py: wall and CPU time and peak memory per size (measured by
-/usr/bin/time), and the growth exponent between neighbouring sizes (1 is linear: a 10x
-larger input taking 10x the time). Writes the results as Markdown (BENCHMARKS.md by default).
+scaling series of tools/gen_big.py: wall and CPU time and peak memory per size (from the
+run's resource usage), and the growth exponent between neighbouring sizes (1 is linear: a
+10x larger input taking 10x the time). Where valgrind is installed, the instructions each
+series executes at two sizes too: a count that, unlike time on a shared machine, does not
+move from run to run. Writes the results as Markdown (BENCHMARKS.md by default).
 
 Each run is capped in time and memory; a series stops at the first size that exceeds a cap,
 and the table says so, so that a whole run stays within a few minutes.
@@ -16,6 +18,8 @@ import math
 import os
 import platform
 import resource
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,27 +36,53 @@ SERIES_BUDGET = 30.0       # seconds of one series; the next size is skipped onc
 REPEATS = 20               # runs of each example and of the floor
 
 
-def limit_memory():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_CAP, MEMORY_CAP))
-
-
 def timed(argv, cwd):
-    """(status, wall s, user+sys s, peak KiB, last error line) of one run, measured by
-    /usr/bin/time."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
-        try:
-            run = subprocess.run(
-                ["/usr/bin/time", "-o", report.name, "-f", "%e %U %S %M"] + argv, cwd=cwd,
-                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=TIME_CAP,
-                preexec_fn=limit_memory)
-        except subprocess.TimeoutExpired:
-            return None, TIME_CAP, None, None, ""
-        fields = report.read().split()
+    """(status, wall s, user+sys s, peak KiB, last error line) of one run. /usr/bin/time
+    reports the peak memory of the compiler alone, and prlimit sets the memory cap; the time
+    comes from the resource usage of the whole run (microseconds, where /usr/bin/time rounds
+    to 10 ms), of which the two small programs take well under a millisecond."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report, \
+            tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        child = subprocess.Popen(["/usr/bin/time", "-o", report.name, "-f", "%M",
+                                  "prlimit", "--as=%d" % MEMORY_CAP, "--"] + argv,
+                                 cwd=cwd, stdout=subprocess.DEVNULL, stderr=errors,
+                                 start_new_session=True)
+        while True:
+            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid != 0:
+                break
+            if time.perf_counter() - start > TIME_CAP:
+                os.killpg(child.pid, signal.SIGKILL)  # the compiler with /usr/bin/time
+                os.wait4(child.pid, 0)
+                child.returncode = -9  # reaped here, not by Popen
+                return None, TIME_CAP, None, None, ""
+            time.sleep(0.002)
+        wall = time.perf_counter() - start
+        child.returncode = os.waitstatus_to_exitcode(status)
         # On a failed run /usr/bin/time writes a line about the status before its report.
-        wall, user, system, peak = fields[-4:]
-        errors = run.stderr.decode(errors="replace").strip().splitlines()
-        return (run.returncode, float(wall), float(user) + float(system), int(peak),
-                errors[-1][:120] if errors else "")
+        peak = int(report.read().split()[-1])
+        errors.seek(0)
+        lines = errors.read().decode(errors="replace").strip().splitlines()
+        return (child.returncode, wall, usage.ru_utime + usage.ru_stime, peak,
+                lines[-1][:120] if lines else "")
+
+
+# The sizes whose instructions are counted, a tenth and the whole of the largest size that
+# runs in about a second: under valgrind a run takes some fifty times as long.
+WORK_SIZES = {"loops": (100, 1000), "let_chain": (1000, 10000), "let_flat": (1000, 10000),
+              "programs": (100, 1000), "aggconds": (1000, 10000), "gmaps": (100, 1000),
+              "zips": (10, 100), "nested_if": (30, 300)}
+
+
+def instructions(argv, cwd):
+    """The instructions one run executes, counted by valgrind; None when it fails."""
+    run = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + argv,
+                         cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    for line in run.stderr.decode(errors="replace").splitlines():
+        if "Collected :" in line and run.returncode == 0:
+            return int(line.split(":")[-1].strip())
+    return None
 
 
 def cpu_of_many(argv, cwd, repeats, batches=5):
@@ -218,6 +248,32 @@ def main(argv):
                     if status != 0:
                         spent = SERIES_BUDGET + 1
                     previous = (n, cpu, written)
+            lines.append("")
+
+        # ---- the instructions each series executes ----
+        if shutil.which("valgrind"):
+            lines += ["## Work against size", "",
+                      "Instructions executed, counted by valgrind (callgrind), for code generation "
+                      "at two sizes of each series. Unlike time on a shared machine, the count "
+                      "is the same from run to run; where the exponent of time is above that of "
+                      "the instructions, the difference is the memory system (the caches and "
+                      "page faults of a larger working set), not more work.", "",
+                      "| series | size | instructions | size | instructions | exponent |",
+                      "|---|---:|---:|---:|---:|---:|"]
+            for series, (make, _, _) in gen_big.SERIES.items():
+                small, large = WORK_SIZES[series]
+                counts = []
+                for n in (small, large):
+                    name = "%s_%d.lmb" % (series, n)
+                    with open(os.path.join(work, name), "w") as f:
+                        f.write(make(n))
+                    counts.append(instructions([lumbra, name], work))
+                    output_bytes(work, LEVELS[0][2])
+                    print("work", series, n, counts[-1], file=sys.stderr)
+                exp = exponent(small, counts[0], large, counts[1]) if None not in counts else ""
+                lines.append("| %s | %d | %s | %d | %s | %s |" % (
+                    series, small, "{:,}".format(counts[0]) if counts[0] else "failed",
+                    large, "{:,}".format(counts[1]) if counts[1] else "failed", exp))
             lines.append("")
 
     with open(output, "w") as f:

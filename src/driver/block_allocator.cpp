@@ -119,7 +119,10 @@ char* takeChunk() {
 
 [[gnu::noinline]] void* allocateSlowly(std::size_t n) {
   for (;;) {
-    void* p = n - 1 < kLargest ? cutSmall((n - 1) / kGrain) : std::malloc(n == 0 ? 1 : n);
+    // Where no segment can be mapped (a tight limit on address space), malloc serves small
+    // requests too; release() tells its blocks apart.
+    void* p = n - 1 < kLargest ? cutSmall((n - 1) / kGrain) : nullptr;
+    if (p == nullptr) p = std::malloc(n == 0 ? 1 : n);
     if (p != nullptr) return p;
     std::new_handler handler = std::get_new_handler();
     if (handler == nullptr) throw std::bad_alloc();
