@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "ast/error.h"
+#include "ast/sanitizers.h"
 
 namespace lumbra {
 namespace {
@@ -23,12 +24,8 @@ constexpr uintptr_t kReserve = uintptr_t{2} << 20;
 // AddressSanitizer follows threads but not stacks switched under it, so there the body
 // runs on a thread of its own; elsewhere the calling thread switches to the large stack,
 // which saves starting a thread, a good part of a short run.
-#if defined(__SANITIZE_ADDRESS__)
+#if LUMBRA_ASAN
 #define LUMBRA_STACK_THREAD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMBRA_STACK_THREAD 1
-#endif
 #endif
 
 // The lowest usable address of the large stack while a body runs on it, else 0.

@@ -14,7 +14,9 @@
 // Only the executable links this file; the tests and the sanitizer and fuzz builds, whose
 // tools replace operator new themselves, keep the standard one.
 
-#if !defined(__SANITIZE_ADDRESS__)
+#include "ast/sanitizers.h"
+
+#if !LUMBRA_ASAN
 
 #include <malloc.h>
 #include <sys/mman.h>

@@ -9,23 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "ast/sanitizers.h"
 #include "spawn_to_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // the sanitizer's shadow memory alone passes any such limit
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+// The sanitizer's shadow memory alone passes any such limit.
+constexpr bool kSanitized = LUMBRA_ASAN;
 
 TEST(AddressLimit, CompilesAnExampleWithin64MiB) {
   if (kSanitized) GTEST_SKIP() << "address-space limits do not apply under the sanitizers";
