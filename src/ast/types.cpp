@@ -152,12 +152,15 @@ const std::vector<std::pair<std::string, TypeScheme>>& initEnv() {
   return env;
 }
 
-std::pair<std::string, int64_t> genNewName(int64_t counter, const std::string& base) {
+void appendHex(std::string& out, int64_t counter) {
   char hex[32];
-  const auto end = std::to_chars(hex, hex + sizeof hex, counter, 16).ptr;
+  out.append(hex, std::to_chars(hex, hex + sizeof hex, counter, 16).ptr);
+}
+
+std::pair<std::string, int64_t> genNewName(int64_t counter, const std::string& base) {
   std::string name = base;
   name += "_X";
-  name.append(hex, end);
+  appendHex(name, counter);
   return {std::move(name), counter + 1};
 }
 

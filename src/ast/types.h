@@ -96,6 +96,8 @@ const std::vector<std::pair<std::string, TypeScheme>>& initEnv();
 
 // base + "_X" + counter in lower-case hexadecimal; returns the name and counter + 1.
 std::pair<std::string, int64_t> genNewName(int64_t counter, const std::string& base);
+// Appends the counter of a fresh name in lower-case hexadecimal.
+void appendHex(std::string& out, int64_t counter);
 inline const std::string& getBaseName(const std::string& name) { return name; }
 
 template <class T, class Proj, class Key>

@@ -1,8 +1,6 @@
 #include "check/type_state.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <iterator>
 #include <tuple>
 
@@ -119,10 +117,10 @@ std::vector<DTypeTerm> lookupTypesOutside(const TypeState& st, size_t inner,
 }
 
 DTypeTerm getNewTypeName(TypeState& st) {
-  char name[32] = "t";
-  const auto end = std::to_chars(name + 1, name + sizeof name, st.counter, 16).ptr;
+  std::string name = "t";
+  appendHex(name, st.counter);
   ++st.counter;
-  return typeVar(std::string(name, end));
+  return typeVar(std::move(name));
 }
 
 void addConstraint(TypeState& st, const DTypeTerm& a, const DTypeTerm& b) {

@@ -159,16 +159,9 @@ void release(void* p) noexcept {
   c.free[index] = b;
 }
 
-// Before the compiler starts its worker thread: the first segment is mapped here, and malloc
-// keeps what it frees, because a mapping given back while two threads exist costs a
-// cross-processor interrupt each time.
-const bool prepared = [] {
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  std::lock_guard<std::mutex> hold(chunkLock);
-  if (segmentNext == nullptr && (segmentNext = mapSegment()) != nullptr)
-    segmentEnd = segmentNext + kSegment;
-  return true;
-}();
+// malloc keeps what it frees: giving memory back to the system and taking it again cost a
+// short run a system call and fresh page faults each time.
+const bool keepsFreed = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
 
 }  // namespace
 
