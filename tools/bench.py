@@ -17,9 +17,9 @@ import datetime
 import math
 import os
 import platform
-import resource
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -85,42 +85,42 @@ def instructions(argv, cwd):
     return None
 
 
-def cpu_of_many(argv, cwd, repeats, batches=5):
-    """Mean wall and CPU seconds (user+sys, from the children's resource usage) of `repeats`
-    runs, in the fastest of `batches` batches: the machine is shared, and the fastest batch is
-    the one least disturbed."""
+def cpu_of_one(argv, cwd):
+    """Wall and CPU seconds (user+sys, from the child's own resource usage) of one run."""
+    start = time.perf_counter()
+    child = subprocess.Popen(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    child.returncode = os.waitstatus_to_exitcode(status)  # reaped here, not by Popen
+    return time.perf_counter() - start, usage.ru_utime + usage.ru_stime
+
+
+def against_floor(argv, cwd, repeats, batches=5):
+    """(mean wall s, mean CPU s, CPU / floor) of `repeats` runs of `argv`, each followed by a
+    run of /bin/true: the machine is shared and its load changes from second to second, so
+    the floor is timed next to the program, not once for all. Of `batches` batches, the
+    fastest one's times and the median of the batches' ratios."""
     best = None
+    ratios = []
     for _ in range(batches):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        start = time.perf_counter()
+        wall = cpu = floor = 0.0
         for _ in range(repeats):
-            subprocess.run(argv, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wall = time.perf_counter() - start
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
+            w, c = cpu_of_one(argv, cwd)
+            wall += w
+            cpu += c
+            floor += cpu_of_one(["/bin/true"], cwd)[1]
+        ratios.append(cpu / max(floor, 1e-9))
         if best is None or cpu < best[1]:
             best = (wall / repeats, cpu / repeats)
-    return best
+    return best[0], best[1], statistics.median(ratios)
 
 
 # The two ways a series is compiled: code generation (the default level, Giraph) and the
 # normalized program of level 10; each writes one file, whose size is the output size.
 LEVELS = [("code", [], lambda f: f.endswith(".java")),
           ("-n 10", ["-n", "10"], lambda f: f.endswith("__N10.lmb"))]
-RUNS_PER_SIZE = 3          # a point is the fastest of this many runs (the machine is shared)
-
-
-def best_of(argv, cwd, runs):
-    """The fastest of `runs` runs: (status, wall, cpu, peak, error); a failure or a run past
-    a cap ends the repeats."""
-    best = None
-    for _ in range(runs):
-        result = timed(argv, cwd)
-        if result[0] != 0:
-            return result
-        if best is None or result[2] < best[2]:
-            best = result
-    return best
+RUNS_PER_SIZE = 5          # a point is the median of this many runs (the machine is shared),
+RUNS_LONG = 3              # or of this many for sizes whose first run took over
+LONG_RUN = 5.0             # this many seconds
 
 
 def output_bytes(cwd, wanted):
@@ -130,6 +130,74 @@ def output_bytes(cwd, wanted):
             total += os.path.getsize(os.path.join(cwd, f))
             os.remove(os.path.join(cwd, f))
     return total
+
+
+def series_rows(lumbra, work, series, make, sizes, label, args, wanted):
+    """The table rows of one series at one level. A first round runs the sizes in turn, up
+    to the first that fails or passes a cap, or until the series has run SERIES_BUDGET
+    seconds; further rounds run those sizes again, one after the other, so that a change of
+    the shared machine's load falls on all sizes alike instead of on one.
+
+    A point is the run of median CPU time. The machine changes speed, by up to twice, from
+    one spell to the next: a long run averages over the spells while a short one may fall
+    wholly into a fast one, so the fastest run of a short program would be compared with
+    an average one of a long program. The spread column (slowest / fastest) shows how much
+    the runs of a point differed."""
+    names = {}
+    for n in sizes:
+        names[n] = "%s_%d.lmb" % (series, n)
+        with open(os.path.join(work, names[n]), "w") as f:
+            f.write(make(n))
+
+    def run(n):
+        output_bytes(work, wanted)  # what earlier runs left behind
+        result = timed([lumbra] + args + [names[n]], work)
+        written = output_bytes(work, wanted)
+        print(series, label, n, *result[:4], written, file=sys.stderr)
+        return result, written
+
+    runs = {}  # size -> [((status, wall, cpu, peak, error), written)], the first run first
+    spent = 0.0
+    for n in sizes:
+        if spent > SERIES_BUDGET:
+            break
+        runs[n] = [run(n)]
+        spent += runs[n][0][0][1]
+        if runs[n][0][0][0] != 0:  # over the time cap (None) or failed
+            break
+    repeat = [n for n in runs if runs[n][0][0][0] == 0]
+    for round_ in range(1, RUNS_PER_SIZE):
+        for n in repeat:
+            if round_ >= RUNS_LONG and runs[n][0][0][1] > LONG_RUN:
+                continue
+            again = run(n)
+            if again[0][0] == 0:
+                runs[n].append(again)
+
+    rows = []
+    previous = None
+    for n in sizes:
+        if n not in runs:
+            rows.append("| %d | %s | skipped: the series ran past %d s | | | | | | | |"
+                        % (n, label, SERIES_BUDGET))
+            continue
+        ordered = sorted(runs[n], key=lambda r: r[0][2] if r[0][2] is not None else 0.0)
+        (status, wall, cpu, peak, error), written = ordered[(len(ordered) - 1) // 2]
+        if status is None:
+            rows.append("| %d | %s | over %d s, stopped | | | | | | | |" % (n, label, TIME_CAP))
+            continue
+        text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
+                                                     "status %d" % status)
+        spread = "%.1f" % (ordered[-1][0][2] / max(ordered[0][0][2], 1e-9)) if len(ordered) > 1 else ""
+        # A failed run wrote nothing and is no point of the curve.
+        ok = status == 0 and previous is not None
+        exp = exponent(previous[0], previous[1], n, cpu) if ok else ""
+        against = (exponent(previous[2], previous[1], written, cpu)
+                   if ok and written > 0 and previous[2] > 0 and written != previous[2] else "")
+        rows.append("| %d | %s | %s | %.2f | %.2f | %s | %.1f | %.0f | %s | %s |" % (
+            n, label, text, wall, cpu, spread, peak / 1024, written / 1024, exp, against))
+        previous = (n, cpu, written)
+    return rows
 
 
 def exponent(n1, t1, n2, t2):
@@ -163,45 +231,50 @@ def main(argv):
              "- date: " + datetime.datetime.now().strftime("%Y-%m-%d %H:%M"),
              "- machine: " + machine(),
              "- caps per compile: %d s, %d GiB of address space; a series stops at the first "
-             "size past a cap or once it has run %d s" % (TIME_CAP, MEMORY_CAP >> 30, SERIES_BUDGET),
+             "size past a cap or once its first round has run %d s" % (TIME_CAP, MEMORY_CAP >> 30, SERIES_BUDGET),
              ""]
 
     with tempfile.TemporaryDirectory() as work:
         # ---- the examples against the process floor ----
-        floor_wall, floor_cpu = cpu_of_many(["/bin/true"], work, REPEATS)
-        help_wall, help_cpu = cpu_of_many([lumbra, "-h"], work, REPEATS)
+        floor_wall, floor_cpu, _ = against_floor(["/bin/true"], work, REPEATS)
+        help_wall, help_cpu, help_ratio = against_floor([lumbra, "-h"], work, REPEATS)
         lines += ["## Examples against the process floor", "",
-                  "Mean of %d runs each, in the fastest of five batches; the floor is `/bin/true` "
-                  "in the same run. Each example is compiled to Giraph code (the default level) "
+                  "Each run of a program is followed by a run of the floor, `/bin/true`, so that "
+                  "both see the same load of the shared machine; times are the mean of %d runs "
+                  "in the fastest of five batches, and the ratio is the median of the five "
+                  "batches' ratios. Each example is compiled to Giraph code (the default level) "
                   "and to Pregel+ code (-p)." % REPEATS, "",
                   "| program | target | wall ms | CPU ms | CPU / floor |",
                   "|---|---|---:|---:|---:|",
                   "| /bin/true | | %.2f | %.2f | 1.0 |" % (floor_wall * 1e3, floor_cpu * 1e3),
                   "| lumbra -h | | %.2f | %.2f | %.1f |" % (help_wall * 1e3, help_cpu * 1e3,
-                                                          help_cpu / max(floor_cpu, 1e-9))]
+                                                          help_ratio)]
         examples = sorted(f for f in os.listdir(os.path.join(ROOT, "examples")) if f.endswith(".lmb"))
         for name in examples:
             src = os.path.join(work, name)
             with open(os.path.join(ROOT, "examples", name)) as f, open(src, "w") as g:
                 g.write(f.read())
-            wall, cpu = cpu_of_many([lumbra, name], work, REPEATS)
-            lines.append("| %s | code | %.2f | %.2f | %.1f |" % (name, wall * 1e3, cpu * 1e3,
-                                                                cpu / max(floor_cpu, 1e-9)))
-            wall, cpu = cpu_of_many([lumbra, "-p", name], work, REPEATS)
-            lines.append("| %s | -p | %.2f | %.2f | %.1f |" % (name, wall * 1e3, cpu * 1e3,
-                                                              cpu / max(floor_cpu, 1e-9)))
+            for target, args in (("code", []), ("-p", ["-p"])):
+                wall, cpu, ratio = against_floor([lumbra] + args + [name], work, REPEATS)
+                lines.append("| %s | %s | %.2f | %.2f | %.1f |" % (name, target, wall * 1e3,
+                                                                 cpu * 1e3, ratio))
             print("example", name, "%.4f s" % wall, file=sys.stderr)
         lines.append("")
 
         # ---- the scaling series ----
         lines += ["## Scaling series", "",
                   "Each program is compiled to Giraph code (the default level) and to the "
-                  "normalized program of level 10; a point is the fastest of %d runs. The "
+                  "normalized program of level 10. The sizes of a series run in turn, %d "
+                  "times (%d for runs over %d s). A point is the run of median CPU time: the "
+                  "machine changes speed, by up to twice, from one spell to the next, and a "
+                  "long run averages over the spells where a short one may fall wholly into "
+                  "a fast one; the spread is the slowest of a point's runs against its "
+                  "fastest. The "
                   "exponent is log(t2/t1)/log(n2/n1) of the CPU time against the size before: "
                   "1 is linear; the goal is at most about 1.08 (12x the time for 10x the "
                   "size). Where the output grows faster than the program, the time must too; "
                   "the last column, log(t2/t1)/log(o2/o1), compares the time with the size o "
-                  "of what was written." % RUNS_PER_SIZE, "",
+                  "of what was written." % (RUNS_PER_SIZE, RUNS_LONG, LONG_RUN), "",
                   "Outputs that grow faster than their input: at level 10 the `p_end`, `next` "
                   "and `stay` definitions of a program with N phases are else-if chains N deep "
                   "whose lines are indented by their depth (text of order N^2 for `loops`, "
@@ -210,70 +283,48 @@ def main(argv):
                   "N independent locals carries the list of the locals it depends on.", ""]
         for series, (make, sizes, what) in gen_big.SERIES.items():
             lines += ["### %s: %s" % (series, what), "",
-                      "| size | level | status | wall s | CPU s | peak MiB | output KiB | "
+                      "| size | level | status | wall s | CPU s | spread | peak MiB | output KiB | "
                       "exponent | against output |",
-                      "|---:|---|---|---:|---:|---:|---:|---:|---:|"]
+                      "|---:|---|---|---:|---:|---:|---:|---:|---:|---:|"]
             for label, args, wanted in LEVELS:
-                previous = None
-                spent = 0.0
-                for n in sizes:
-                    if spent > SERIES_BUDGET:
-                        lines.append("| %d | %s | skipped: the series ran past %d s | | | | | | |"
-                                     % (n, label, SERIES_BUDGET))
-                        continue
-                    name = "%s_%d.lmb" % (series, n)
-                    with open(os.path.join(work, name), "w") as f:
-                        f.write(make(n))
-                    output_bytes(work, wanted)  # what earlier runs left behind
-                    status, wall, cpu, peak, error = best_of([lumbra] + args + [name], work,
-                                                             RUNS_PER_SIZE)
-                    written = output_bytes(work, wanted)
-                    spent += wall
-                    print(series, label, n, status, wall, cpu, peak, written, file=sys.stderr)
-                    if status is None:
-                        lines.append("| %d | %s | over %d s, stopped | | | | | | |"
-                                     % (n, label, TIME_CAP))
-                        spent = SERIES_BUDGET + 1
-                        continue
-                    text = "ok" if status == 0 else "failed: " + (error.replace("|", "/") or
-                                                                 "status %d" % status)
-                    # A failed run wrote nothing and is no point of the curve.
-                    ok = status == 0 and previous is not None
-                    exp = exponent(previous[0], previous[1], n, cpu) if ok else ""
-                    against = (exponent(previous[2], previous[1], written, cpu)
-                               if ok and written > 0 and previous[2] > 0 and
-                               written != previous[2] else "")
-                    lines.append("| %d | %s | %s | %.2f | %.2f | %.1f | %.0f | %s | %s |" % (
-                        n, label, text, wall, cpu, peak / 1024, written / 1024, exp, against))
-                    if status != 0:
-                        spent = SERIES_BUDGET + 1
-                    previous = (n, cpu, written)
+                lines += series_rows(lumbra, work, series, make, sizes, label, args, wanted)
             lines.append("")
 
         # ---- the instructions each series executes ----
         if shutil.which("valgrind"):
             lines += ["## Work against size", "",
-                      "Instructions executed, counted by valgrind (callgrind), for code generation "
-                      "at two sizes of each series. Unlike time on a shared machine, the count "
-                      "is the same from run to run; where the exponent of time is above that of "
-                      "the instructions, the difference is the memory system (the caches and "
-                      "page faults of a larger working set), not more work.", "",
-                      "| series | size | instructions | size | instructions | exponent |",
-                      "|---|---:|---:|---:|---:|---:|"]
+                      "Instructions executed, counted by valgrind (callgrind), at two sizes of "
+                      "each series and at both levels. Unlike time on a shared machine, the "
+                      "count is the same from run to run; where the exponent of time is above "
+                      "that of the instructions, the difference is the machine (its changes of "
+                      "speed, and the caches and page faults of a larger working set), not more "
+                      "work. The last column compares the instructions with the size of what "
+                      "was written.", "",
+                      "| series | level | size | instructions | size | instructions | exponent "
+                      "| against output |",
+                      "|---|---|---:|---:|---:|---:|---:|---:|"]
             for series, (make, _, _) in gen_big.SERIES.items():
                 small, large = WORK_SIZES[series]
-                counts = []
                 for n in (small, large):
-                    name = "%s_%d.lmb" % (series, n)
-                    with open(os.path.join(work, name), "w") as f:
+                    with open(os.path.join(work, "%s_%d.lmb" % (series, n)), "w") as f:
                         f.write(make(n))
-                    counts.append(instructions([lumbra, name], work))
-                    output_bytes(work, LEVELS[0][2])
-                    print("work", series, n, counts[-1], file=sys.stderr)
-                exp = exponent(small, counts[0], large, counts[1]) if None not in counts else ""
-                lines.append("| %s | %d | %s | %d | %s | %s |" % (
-                    series, small, "{:,}".format(counts[0]) if counts[0] else "failed",
-                    large, "{:,}".format(counts[1]) if counts[1] else "failed", exp))
+                for label, args, wanted in LEVELS:
+                    counts = []
+                    written = []
+                    for n in (small, large):
+                        output_bytes(work, wanted)
+                        counts.append(instructions([lumbra] + args + ["%s_%d.lmb" % (series, n)],
+                                                   work))
+                        written.append(output_bytes(work, wanted))
+                        print("work", series, label, n, counts[-1], file=sys.stderr)
+                    ok = None not in counts
+                    exp = exponent(small, counts[0], large, counts[1]) if ok else ""
+                    against = (exponent(written[0], counts[0], written[1], counts[1])
+                               if ok and written[0] > 0 and written[1] > 0 and written[0] != written[1]
+                               else "")
+                    lines.append("| %s | %s | %d | %s | %d | %s | %s | %s |" % (
+                        series, label, small, "{:,}".format(counts[0]) if counts[0] else "failed",
+                        large, "{:,}".format(counts[1]) if counts[1] else "failed", exp, against))
             lines.append("")
 
     with open(output, "w") as f:

@@ -160,8 +160,11 @@ void release(void* p) noexcept {
 }
 
 // malloc keeps what it frees: giving memory back to the system and taking it again cost a
-// short run a system call and fresh page faults each time.
-const bool keepsFreed = mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1;
+// system call and fresh page faults each time. By default it maps every large block (a
+// growing output text, a long vector) on its own and unmaps it when freed, which on a large
+// program was half of the page faults of the run; from the heap, a freed block is reused.
+const bool keepsFreed =
+    mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1 && mallopt(M_MMAP_THRESHOLD, 1 << 30) == 1;
 
 }  // namespace
 

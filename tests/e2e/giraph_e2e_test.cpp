@@ -74,10 +74,8 @@ Compiled compileExample(const std::string& program, const std::vector<std::strin
   std::vector<std::string> words = {LUMBRA_BINARY};
   words.insert(words.end(), options.begin(), options.end());
   words.push_back((dir / (program + ".lmb")).string());
-  std::vector<std::string> inDir = {"/bin/sh", "-c", "cd \"$0\" && exec \"$@\"", dir.string()};
-  inDir.insert(inDir.end(), words.begin(), words.end());
   Compiled c;
-  c.status = giraph_detail::runTo(inDir, dir / "lumbra.out", dir / "lumbra.err");
+  c.status = giraph_detail::runTo(words, dir / "lumbra.out", dir / "lumbra.err", dir);
   c.errors = giraph_detail::readAll(dir / "lumbra.err");
   std::string className = program;
   className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));

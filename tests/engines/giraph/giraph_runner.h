@@ -90,10 +90,12 @@ inline std::filesystem::path makeScratch() {
   return pattern;
 }
 
-// Runs the words with standard output and error going to files; waits for the end.
+// Runs the words in the folder `dir` (empty: this process's) with standard output and error
+// going to files; waits for the end.
 inline int runTo(const std::vector<std::string>& words, const std::filesystem::path& out,
-                 const std::filesystem::path& err) {
-  const pid_t pid = lumbra::child_process::spawnToFiles(words, "", out.string(), err.string());
+                 const std::filesystem::path& err, const std::filesystem::path& dir = {}) {
+  const pid_t pid =
+      lumbra::child_process::spawnToFiles(words, dir.string(), out.string(), err.string());
   return pid < 0 ? -1 : lumbra::child_process::waitForExit(pid);
 }
 
