@@ -163,7 +163,7 @@ void release(void* p) noexcept {
 // system call and fresh page faults each time. By default it maps every large block (a
 // growing output text, a long vector) on its own and unmaps it when freed, which on a large
 // program was half of the page faults of the run; from the heap, a freed block is reused.
-const bool keepsFreed =
+const bool mallocTuned =
     mallopt(M_TRIM_THRESHOLD, 1 << 30) == 1 && mallopt(M_MMAP_THRESHOLD, 1 << 30) == 1;
 
 }  // namespace
