@@ -18,13 +18,17 @@ std::pair<std::vector<size_t>, bool> topologicalOrder(const std::vector<std::vec
   const size_t n = deps.size();
   std::vector<std::vector<size_t>> distinct(n);
   std::vector<int64_t> dependents(n, 0);
+  // lastUser[d] is the last item whose list has named d, so that a repeat within one list
+  // is found without scanning it.
+  std::vector<size_t> lastUser(n, n);
   for (size_t i = 0; i < n; ++i) {
     for (int64_t x : deps[i]) {
       if (x < 0 || static_cast<size_t>(x) >= n)
         throw InternalError("topologicalSort: dependency index " + std::to_string(x) +
                             " outside a list of " + std::to_string(n) + " items");
       const size_t pos = static_cast<size_t>(x);
-      if (std::find(distinct[i].begin(), distinct[i].end(), pos) != distinct[i].end()) continue;
+      if (lastUser[pos] == i) continue;
+      lastUser[pos] = i;
       distinct[i].push_back(pos);
       ++dependents[pos];
     }

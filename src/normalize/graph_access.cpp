@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_set>
 
 #include "ast/access.h"
 #include "ast/builders.h"
@@ -186,14 +187,23 @@ std::pair<std::string, std::vector<std::string>> extractFields(const DRecordSpec
 }
 
 DefIndices unions(const std::vector<DefIndices>& lists) {
-  DefIndices acc;
-  for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
-    DefIndices joined = *it;  // the left list keeps its own duplicates
-    for (const int i : acc)
-      if (std::find(joined.begin(), joined.end(), i) == joined.end()) joined.push_back(i);
-    acc = std::move(joined);
+  // The right fold keeps the first list whole, duplicates too, and adds the first occurrence
+  // of every later index the result lacks; long lists are checked through a hash set.
+  if (lists.empty()) return {};
+  DefIndices out = lists.front();
+  size_t total = 0;
+  for (const DefIndices& l : lists) total += l.size();
+  if (total <= 32) {
+    for (size_t k = 1; k < lists.size(); ++k)
+      for (const int i : lists[k])
+        if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+    return out;
   }
-  return acc;
+  std::unordered_set<int> seen(out.begin(), out.end());
+  for (size_t k = 1; k < lists.size(); ++k)
+    for (const int i : lists[k])
+      if (seen.insert(i).second) out.push_back(i);
+  return out;
 }
 
 FieldDeps flatDeps(const std::vector<FieldDeps>& groups) {

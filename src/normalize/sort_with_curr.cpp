@@ -6,6 +6,7 @@
 
 #include "ast/access.h"
 #include "ast/error.h"
+#include "ast/lists.h"
 #include "ast/printer.h"
 #include "ast/show.h"
 #include "check/order.h"
@@ -17,26 +18,6 @@ namespace {
 using NameTable = std::vector<std::vector<std::string>>;
 using Indices = DefIndices;
 
-// The result dependency list, computed on its first use only: a body that reads curr is
-// refused here, and a judge whose condition reads curr must pass as long as no local
-// definition reads the judge's own value through curr.
-class LazyRecordDeps {
- public:
-  LazyRecordDeps(const RecordFieldTable& table, const NameTable& names, const DExpr& body)
-      : table_(table), names_(names), body_(body) {}
-
-  const FieldDeps& get() {
-    if (!deps_) deps_ = genRecordDepsP(table_, names_, body_);
-    return *deps_;
-  }
-
- private:
-  const RecordFieldTable& table_;
-  const NameTable& names_;
-  const DExpr& body_;
-  std::optional<FieldDeps> deps_;
-};
-
 // For every name a local definition binds, the index of the first definition binding it.
 using FirstIndex = std::unordered_map<std::string, int>;
 
@@ -46,6 +27,28 @@ FirstIndex firstIndexOf(const NameTable& names) {
     for (const std::string& n : names[i]) out.emplace(n, static_cast<int>(i));
   return out;
 }
+
+FieldDeps recordDeps(const RecordFieldTable& table, const FirstIndex& names, const DExpr& e);
+
+// The result dependency list, computed on its first use only: a body that reads curr is
+// refused here, and a judge whose condition reads curr must pass as long as no local
+// definition reads the judge's own value through curr.
+class LazyRecordDeps {
+ public:
+  LazyRecordDeps(const RecordFieldTable& table, const FirstIndex& names, const DExpr& body)
+      : table_(table), names_(names), body_(body) {}
+
+  const FieldDeps& get() {
+    if (!deps_) deps_ = recordDeps(table_, names_, body_);
+    return *deps_;
+  }
+
+ private:
+  const RecordFieldTable& table_;
+  const FirstIndex& names_;
+  const DExpr& body_;
+  std::optional<FieldDeps> deps_;
+};
 
 struct DepsContext {
   const FirstIndex& names;
@@ -61,8 +64,8 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
                           const DDefVertComp& computation) {
   NameTable names;
   for (const DSmplDef& d : computation.defs) names.push_back(getNames(d));
-  LazyRecordDeps result(table, names, computation.body);
   const FirstIndex first = firstIndexOf(names);
+  LazyRecordDeps result(table, first, computation.body);
   const DepsContext ctx{first, result, path};
   const std::vector<DSmplDef>& defs = computation.defs;
   std::vector<std::vector<int64_t>> deps;
@@ -91,27 +94,10 @@ DDefVertComp sortWithCurr(const RecordFieldTable& table, const OwnValuePath& pat
 
 namespace {
 
-bool contains(const Indices& xs, int x) { return std::find(xs.begin(), xs.end(), x) != xs.end(); }
-
-// Distinct indices, each at its first occurrence.
-Indices nub(const Indices& xs) {
-  Indices out;
-  for (int x : xs)
-    if (!contains(out, x)) out.push_back(x);
-  return out;
-}
-
 // x unchanged, then the elements of y that x lacks, each once.
 Indices unionOf(const Indices& x, const Indices& y) { return unions({x, y}); }
 
 // The index of the first local definition binding the name, or nothing.
-Indices findIndex2(const NameTable& names, const std::string& name) {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (std::find(names[i].begin(), names[i].end(), name) != names[i].end())
-      return {static_cast<int>(i)};
-  return {};
-}
-
 Indices findIndex2(const FirstIndex& names, const std::string& name) {
   const auto it = names.find(name);
   if (it == names.end()) return {};
@@ -137,7 +123,7 @@ Indices genDeps(const DepsContext& ctx, const DFun& f) {
 
 Indices genDepsAll(const DepsContext& ctx, const std::vector<DExpr>& es, Indices out = {}) {
   for (const DExpr& e : es) appendTo(out, genDeps(ctx, e));
-  return nub(out);
+  return normalizeDeps(out);
 }
 
 // A read of the own value through curr depends on the definitions computing the part read.
@@ -181,8 +167,11 @@ Indices genDeps(const DepsContext& ctx, const DSmplDef& d) {
 
 // ---- genRecordDeps': which definitions each part of the result uses ----
 
-FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
-  const auto recur = [&](const DExpr& x) { return genRecordDepsP(table, names, x); };
+namespace {
+
+// The names are looked up in an index made once, since a large result names many locals.
+FieldDeps recordDeps(const RecordFieldTable& table, const FirstIndex& names, const DExpr& e) {
+  const auto recur = [&](const DExpr& x) { return recordDeps(table, names, x); };
   if (const auto* x = e.tryAs<DConsAp>()) {
     const auto fields =
         lookupBy([](const auto& entry) { return entry.first; }, x->cons.name, table);
@@ -230,6 +219,12 @@ FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, 
   }
   if (e.is<DFieldAccE>() || e.is<DCExp>()) return {};
   throw InternalError("DCheckTerm in a vertex computation");
+}
+
+}  // namespace
+
+FieldDeps genRecordDepsP(const RecordFieldTable& table, const NameTable& names, const DExpr& e) {
+  return recordDeps(table, firstIndexOf(names), e);
 }
 
 }  // namespace lumbra

@@ -37,6 +37,7 @@ TEST(TopologicalSort, OrdersAfterDependenciesWithTiesReversed) {
       {"a chain", {{}, {0}, {1, 0}}, {0, 1, 2}, true},
       {"freed dependencies go ahead of waiting items", {{}, {}, {0}, {1}}, {1, 3, 0, 2}, true},
       {"a repeated dependency counts once", {{}, {0, 0}}, {0, 1}, true},
+      {"and once for each item repeating it", {{}, {0, 0}, {0, 0}}, {0, 2, 1}, true},
       {"freed in the order of the taker's list, so taken in it", {{}, {}, {0, 1}}, {1, 0, 2}, true},
       {"two items on a cycle", {{1}, {0}}, {}, false},
       {"an item that uses itself", {{0}}, {}, false},

@@ -208,6 +208,14 @@ TEST(GraphAccess, UnionsAndFlatDeps) {
       {{{3, 1}, {1, 2}, {2, 4, 4}}, {3, 1, 2, 4}},
   };
   for (const Case& c : cases) EXPECT_EQ(unions(c.lists), c.expected) << show(c.lists);
+  // Long lists take another way to the same union: the first list whole, then each new index.
+  DefIndices up, down, expected{7, 7};
+  for (int i = 0; i < 40; ++i) {
+    up.push_back(i);
+    down.push_back(39 - i);
+    if (i != 7) expected.push_back(i);
+  }
+  EXPECT_EQ(unions({{7, 7}, up, down, up}), expected);
 
   EXPECT_EQ(flatDeps({}), (FieldDeps{{{}, {}}}));
   const FieldDeps g1{{{"a"}, {0}}, {{"b"}, {2, 0}}};
