@@ -142,7 +142,10 @@ def series_rows(lumbra, work, series, make, sizes, label, args, wanted):
     one spell to the next: a long run averages over the spells while a short one may fall
     wholly into a fast one, so the fastest run of a short program would be compared with
     an average one of a long program. The spread column (slowest / fastest) shows how much
-    the runs of a point differed."""
+    the runs of a point differed. For the same reason the exponent is not taken from the
+    points but from pairs of equal length: in every further round each run is followed by
+    as many runs of the size before as last about as long, and the exponent comes from the
+    median of these pairs' ratios."""
     names = {}
     for n in sizes:
         names[n] = "%s_%d.lmb" % (series, n)
@@ -166,13 +169,19 @@ def series_rows(lumbra, work, series, make, sizes, label, args, wanted):
         if runs[n][0][0][0] != 0:  # over the time cap (None) or failed
             break
     repeat = [n for n in runs if runs[n][0][0][0] == 0]
+    paired = {}  # size -> [its run's CPU time / that of one run of the size before, in a pair]
     for round_ in range(1, RUNS_PER_SIZE):
-        for n in repeat:
+        for i, n in enumerate(repeat):
             if round_ >= RUNS_LONG and runs[n][0][0][1] > LONG_RUN:
                 continue
             again = run(n)
-            if again[0][0] == 0:
-                runs[n].append(again)
+            if again[0][0] != 0:
+                continue
+            runs[n].append(again)
+            if i > 0:
+                ratio = paired_ratio(run, repeat[i - 1], again[0][2], runs[repeat[i - 1]][0][0][2])
+                if ratio:
+                    paired.setdefault(n, []).append(ratio)
 
     rows = []
     previous = None
@@ -191,13 +200,30 @@ def series_rows(lumbra, work, series, make, sizes, label, args, wanted):
         spread = "%.1f" % (ordered[-1][0][2] / max(ordered[0][0][2], 1e-9)) if len(ordered) > 1 else ""
         # A failed run wrote nothing and is no point of the curve.
         ok = status == 0 and previous is not None
-        exp = exponent(previous[0], previous[1], n, cpu) if ok else ""
-        against = (exponent(previous[2], previous[1], written, cpu)
+        # The growth comes from the pairs of equal length where there are any.
+        t1, t2 = (1.0, statistics.median(paired[n])) if ok and n in paired else \
+            (previous[1] if previous else None, cpu)
+        exp = exponent(previous[0], t1, n, t2) if ok else ""
+        against = (exponent(previous[2], t1, written, t2)
                    if ok and written > 0 and previous[2] > 0 and written != previous[2] else "")
         rows.append("| %d | %s | %s | %.2f | %.2f | %s | %.1f | %.0f | %s | %s |" % (
             n, label, text, wall, cpu, spread, peak / 1024, written / 1024, exp, against))
         previous = (n, cpu, written)
     return rows
+
+
+def paired_ratio(run, smaller, cpu, first_cpu):
+    """The ratio of a run's CPU time to that of one run of the smaller size, which runs right
+    after it as many times in a row as it takes to last about as long, so that both sides of
+    the pair see the same spells of the machine; None when a run of the smaller size fails."""
+    times = max(1, min(20, round(cpu / max(first_cpu, 1e-9))))
+    total = 0.0
+    for _ in range(times):
+        (status, _, small_cpu, _, _), _ = run(smaller)
+        if status != 0:
+            return None
+        total += small_cpu
+    return cpu / (total / times)
 
 
 def exponent(n1, t1, n2, t2):
@@ -269,8 +295,11 @@ def main(argv):
                   "machine changes speed, by up to twice, from one spell to the next, and a "
                   "long run averages over the spells where a short one may fall wholly into "
                   "a fast one; the spread is the slowest of a point's runs against its "
-                  "fastest. The "
-                  "exponent is log(t2/t1)/log(n2/n1) of the CPU time against the size before: "
+                  "fastest. For the same reason the growth is measured in pairs of equal "
+                  "length: in every further round each run is followed by as many runs of the "
+                  "size before as last about as long (at most 20), and t2/t1 is the median of "
+                  "these pairs' ratios of CPU time per run. The "
+                  "exponent is log(t2/t1)/log(n2/n1) against the size before: "
                   "1 is linear; the goal is at most about 1.08 (12x the time for 10x the "
                   "size). Where the output grows faster than the program, the time must too; "
                   "the last column, log(t2/t1)/log(o2/o1), compares the time with the size o "
