@@ -199,13 +199,13 @@ def series_rows(lumbra, work, series, make, sizes, label, args, wanted):
                                                      "status %d" % status)
         spread = "%.1f" % (ordered[-1][0][2] / max(ordered[0][0][2], 1e-9)) if len(ordered) > 1 else ""
         # A failed run wrote nothing and is no point of the curve.
-        ok = status == 0 and previous is not None
-        # The growth comes from the pairs of equal length where there are any.
-        t1, t2 = (1.0, statistics.median(paired[n])) if ok and n in paired else \
-            (previous[1] if previous else None, cpu)
-        exp = exponent(previous[0], t1, n, t2) if ok else ""
-        against = (exponent(previous[2], t1, written, t2)
-                   if ok and written > 0 and previous[2] > 0 and written != previous[2] else "")
+        exp = against = ""
+        if status == 0 and previous is not None:
+            # The growth comes from the pairs of equal length where there are any.
+            t1, t2 = (1.0, statistics.median(paired[n])) if n in paired else (previous[1], cpu)
+            exp = exponent(previous[0], t1, n, t2)
+            if written > 0 and previous[2] > 0 and written != previous[2]:
+                against = exponent(previous[2], t1, written, t2)
         rows.append("| %d | %s | %s | %.2f | %.2f | %s | %.1f | %.0f | %s | %s |" % (
             n, label, text, wall, cpu, spread, peak / 1024, written / 1024, exp, against))
         previous = (n, cpu, written)

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <type_traits>
-#include <unordered_set>
 
 #include "ast/access.h"
 #include "ast/builders.h"
 #include "ast/error.h"
+#include "ast/lists.h"
 #include "ast/show.h"
 
 namespace lumbra {
@@ -187,22 +187,13 @@ std::pair<std::string, std::vector<std::string>> extractFields(const DRecordSpec
 }
 
 DefIndices unions(const std::vector<DefIndices>& lists) {
-  // The right fold keeps the first list whole, duplicates too, and adds the first occurrence
-  // of every later index the result lacks; long lists are checked through a hash set.
+  // The right fold keeps the first list whole, duplicates too, then adds the first occurrence
+  // of every later index it lacks: what the distinct concatenation holds after the first
+  // list's own distinct indices.
   if (lists.empty()) return {};
+  const DefIndices all = normalizeDepsX(lists);
   DefIndices out = lists.front();
-  size_t total = 0;
-  for (const DefIndices& l : lists) total += l.size();
-  if (total <= 32) {
-    for (size_t k = 1; k < lists.size(); ++k)
-      for (const int i : lists[k])
-        if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
-    return out;
-  }
-  std::unordered_set<int> seen(out.begin(), out.end());
-  for (size_t k = 1; k < lists.size(); ++k)
-    for (const int i : lists[k])
-      if (seen.insert(i).second) out.push_back(i);
+  out.insert(out.end(), all.begin() + normalizeDeps(lists.front()).size(), all.end());
   return out;
 }
 
